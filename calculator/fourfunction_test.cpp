@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "testing/dialogue.hpp"
+
+namespace {
+
+using dialogue_testing::Conversation;
+using dialogue_testing::Dialogue;
+
+#define PROMPTS                                            \
+  "Welche Rechenoperation m\xC3\xB6" "chten sie durchf\xC3\xBChren? \n" \
+  "+, -, /, * - Bitte geben Sie das Zeichen ein: \n"     \
+  "Bitte geben sich 2 Zahlen ein!\n"                      \
+  "num 1: num 2: "
+
+const Dialogue dialogues[] = {
+    {"Adds", "+\n2.5\n4\n", PROMPTS "2.50 + 4.00 = 6.50 \n"},
+    {"Divides", "/\n1\n3\n", PROMPTS "1.00 / 3.00 = 0.33 \n"},
+    {"SubtractsTheSecondFromTheFirst", "-\n1\n2.5\n", PROMPTS "1.00 - 2.50 = -1.50 \n"},
+    {"MultipliesAnswersOnOneLine", "* 3 4", PROMPTS "3.00 * 4.00 = 12.00 \n"},
+    {"DividesTheFirstByTheSecond", "/ 10 4", PROMPTS "10.00 / 4.00 = 2.50 \n"},
+    {"RoundsOnlyInTheOutput", "+\n0.004\n0.004\n", PROMPTS "0.00 + 0.00 = 0.01 \n"},
+    {"ComputesFromSinglePrecisionOperands", "*\n0.1\n3\n", PROMPTS "0.10 * 3.00 = 0.30 \n"},
+    {"DividesByZero", "/\n1\n0\n", PROMPTS "1.00 / 0.00 = inf \n"},
+    {"DividesNegativeByZero", "/\n-1\n0\n", PROMPTS "-1.00 / 0.00 = -inf \n"},
+    {"DividesZeroByZero", "/\n0\n0\n", PROMPTS "0.00 / 0.00 = nan \n"},
+    {"MultipliesBeyondSinglePrecision", "*\n3e38\n3e38\n",
+     PROMPTS
+     "300000000549775575777803994281145270272.00 * 300000000549775575777803994281145270272.00 = "
+     "90000000329865345768935580290503064154605758764342277102584795732315926953984.00 \n"},
+    {"TakesADecimalCommaAsTheEndOfTheNumber", "+\n3,5\n", PROMPTS "3.00 + 0.00 = 3.00 \n"},
+    {"RejectsALetter", "x\n1\n2\n", PROMPTS "ERROR - falsche Eingabe! \n"},
+    {"RejectsABlankBeforeTheOperator", " +\n1\n2\n", PROMPTS "ERROR - falsche Eingabe! \n"},
+    {"RejectsAnEmptyLine", "\n+\n1\n", PROMPTS "ERROR - falsche Eingabe! \n"},
+    {"GoesOnAtTheEndOfInput", "", PROMPTS "ERROR - falsche Eingabe! \n"},
+    {"GoesOnWithoutNumbers", "+", PROMPTS "0.00 + 0.00 = 0.00 \n"},
+    {"TakesCarriageReturns", "-\r\n7.25\r\n0.5\r\n", PROMPTS "7.25 - 0.50 = 6.75 \n"},
+};
+
+DIALOGUE_TABLE_TEST(Fourfunction, dialogues);
+
+// Each answer is sent only after its prompt has been seen, so a prompt that
+// stays in a buffer, or a read that waits for more than its line, fails here.
+void talk_as_a_person(Conversation::Channel channel) {
+  Conversation person(PROGRAM_PATH, channel);
+  ASSERT_TRUE(person.expect("Welche Rechenoperation m\xC3\xB6" "chten sie durchf\xC3\xBChren? \n"
+                            "+, -, /, * - Bitte geben Sie das Zeichen ein: \n"));
+  person.send("*\n");
+  ASSERT_TRUE(person.expect("Bitte geben sich 2 Zahlen ein!\nnum 1: "));
+  person.send("1.5\n");
+  ASSERT_TRUE(person.expect("num 2: "));
+  person.send("-2\n");
+  ASSERT_TRUE(person.expect("1.50 * -2.00 = -3.00 \n"));
+  EXPECT_TRUE(person.expect_exit());
+}
+
+TEST(FourfunctionConversation, ThroughPipes) { talk_as_a_person(Conversation::Channel::pipes); }
+
+TEST(FourfunctionConversation, AtATerminal) { talk_as_a_person(Conversation::Channel::terminal); }
+
+TEST(FourfunctionOutput, FullDeviceIsAWriteError) {
+  const auto run = dialogue_testing::run_program(PROGRAM_PATH, "+ 1 2",
+                                                 dialogue_testing::OutputTo::full_device);
+  EXPECT_EQ(run.error, "fourfunction: write error: No space left on device\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(FourfunctionOutput, ClosedOutputIsAWriteError) {
+  const auto run =
+      dialogue_testing::run_program(PROGRAM_PATH, "+ 1 2", dialogue_testing::OutputTo::closed);
+  EXPECT_EQ(run.error, "fourfunction: write error: Bad file descriptor\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+#include "console/scanner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+namespace {
+
+// Hands out a text in pieces of at most `piece` bytes, so that every number
+// also meets the end of the scanner's buffer in every position.
+struct TextSource {
+  std::string_view text;
+  std::size_t piece;
+
+  std::size_t read_some(std::span<char> into) {
+    const std::size_t length = std::min({piece, into.size(), text.size()});
+    std::memcpy(into.data(), text.data(), length);
+    text.remove_prefix(length);
+    return length;
+  }
+};
+
+// Hands out given chunks, one per call, and counts the calls: a terminal
+// gives one line per read.
+struct LineSource {
+  std::vector<std::string_view> lines;
+  std::size_t* calls;
+
+  std::size_t read_some(std::span<char> into) {
+    if (*calls == lines.size()) {
+      return 0;
+    }
+    const std::string_view line = lines[(*calls)++];
+    std::memcpy(into.data(), line.data(), line.size());
+    return line.size();
+  }
+};
+
+enum class Read { decimal, integer, real, byte };
+
+struct Step {
+  Read read;
+  double value;  // the int, float or byte read, as a double
+};
+
+struct Case {
+  const char* input;
+  std::vector<Step> steps;
+  const char* rest;  // what is left unread after the steps
+};
+
+double read_value(Scanner<TextSource>& scanner, Read read) {
+  switch (read) {
+    case Read::decimal:
+      return scanner.read_decimal();
+    case Read::integer:
+      return scanner.read_integer();
+    case Read::real:
+      return scanner.read_real();
+    case Read::byte:
+      return scanner.read_byte();
+  }
+  return 0;
+}
+
+std::string unread_rest(Scanner<TextSource>& scanner) {
+  std::string rest;
+  for (char byte = scanner.read_byte(); byte != '\0'; byte = scanner.read_byte()) {
+    rest += byte;
+  }
+  return rest;
+}
+
+const float infinity = std::numeric_limits<float>::infinity();
+
+const Case cases[] = {
+    // Several answers on one line, each read stopping before the next.
+    {"1 2 3", {{Read::decimal, 1}, {Read::decimal, 2}, {Read::decimal, 3}}, ""},
+    {"010", {{Read::integer, 8}}, ""},
+    {"010", {{Read::decimal, 10}}, ""},
+    {"0x1F", {{Read::integer, 31}}, ""},
+    {"0x1F", {{Read::decimal, 0}}, "x1F"},
+    {"2.5", {{Read::decimal, 2}, {Read::real, 0.5}}, ""},
+    {"5\nA", {{Read::decimal, 5}, {Read::byte, '\n'}}, "A"},
+    {" x", {{Read::byte, ' '}}, "x"},
+    // Signs, and signs with no number after them.
+    {"+5 -7", {{Read::decimal, 5}, {Read::decimal, -7}}, ""},
+    {"-", {{Read::decimal, 0}}, "-"},
+    {"- 5", {{Read::decimal, 0}}, "- 5"},
+    {"+x", {{Read::integer, 0}}, "+x"},
+    {"-.x", {{Read::real, 0}}, "-.x"},
+    // No number, and the end of the input: 0, nothing but white space consumed.
+    {"", {{Read::decimal, 0}, {Read::real, 0}, {Read::byte, 0}}, ""},
+    {" \t\n\v\f\r abc", {{Read::decimal, 0}}, "abc"},
+    {"\r\n42\r\n", {{Read::decimal, 42}, {Read::byte, '\r'}}, "\n"},
+    // Beyond 32 bits the value wraps, with any number of digits.
+    {"4294967297", {{Read::decimal, 1}}, ""},
+    {"2147483648", {{Read::decimal, -2147483648.0}}, ""},
+    {"-2147483648", {{Read::decimal, -2147483648.0}}, ""},
+    {"-2147483649", {{Read::decimal, 2147483647}}, ""},
+    {"0xFFFFFFFF", {{Read::integer, -1}}, ""},
+    {"0x1000000007", {{Read::integer, 7}}, ""},
+    {"99999999999999999999999999", {{Read::decimal, -469762049}}, ""},
+    // Prefixes of "%i".
+    {"-0x10", {{Read::integer, -16}}, ""},
+    {"0X1f", {{Read::integer, 31}}, ""},
+    {"0777", {{Read::integer, 511}}, ""},
+    {"-012", {{Read::integer, -10}}, ""},
+    {"08", {{Read::integer, 0}}, "8"},
+    {"089", {{Read::integer, 0}}, "89"},
+    {"0xg", {{Read::integer, 0}}, "xg"},
+    {"-0x", {{Read::integer, 0}}, "x"},
+    {"0", {{Read::integer, 0}}, ""},
+    // Reals: point, fraction, exponent, and the longest complete prefix.
+    {"2.5 4", {{Read::real, 2.5}, {Read::real, 4}}, ""},
+    {".5", {{Read::real, 0.5}}, ""},
+    {"-.25", {{Read::real, -0.25}}, ""},
+    {"5.", {{Read::real, 5}}, ""},
+    {"5.x", {{Read::real, 5}}, "x"},
+    {".", {{Read::real, 0}}, "."},
+    {"1e5", {{Read::real, 1e5}}, ""},
+    {"1E-2", {{Read::real, 0.01f}}, ""},
+    {"1e", {{Read::real, 1}}, "e"},
+    {"1ex", {{Read::real, 1}}, "ex"},
+    {"1e+", {{Read::real, 1}}, "e+"},
+    {"1e-x", {{Read::real, 1}}, "e-x"},
+    {"3,5", {{Read::real, 3}, {Read::real, 0}}, ",5"},
+    {"inf nan", {{Read::real, 0}}, "inf nan"},
+    {"0x1p3", {{Read::real, 0}}, "x1p3"},
+    {"0.1", {{Read::real, 0.1f}}, ""},
+    {"0.100000001", {{Read::real, 0.1f}}, ""},
+    {"0.1001 0.1002", {{Read::real, 0.1001f}, {Read::real, 0.1002f}}, ""},
+    {"16777217", {{Read::real, 16777216}}, ""},
+    {"16777219", {{Read::real, 16777220}}, ""},
+    {"00000000000000000000000000000000000012.5000000000000000000000000000000000000",
+     {{Read::real, 12.5}},
+     ""},
+    {"0.000000000000000000000000000000000000000000001", {{Read::real, 1e-45f}}, ""},
+    {"340282356779733661637539395458142568448", {{Read::real, infinity}}, ""},
+    {"340282356779733661637539395458142568447", {{Read::real, 3.4028234663852886e38}}, ""},
+    {"1e99999999999999999999999", {{Read::real, infinity}}, ""},
+    {"-1e50", {{Read::real, -infinity}}, ""},
+    {"1e-99999999999999999999999", {{Read::real, 0}}, ""},
+    {"2.5 +", {{Read::real, 2.5}, {Read::real, 0}}, "+"},
+};
+
+void PrintTo(const Case& row, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(row.input));
+}
+
+class ScannerReads : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScannerReads, ValueAndUnreadRest) {
+  const Case& row = GetParam();
+  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{65536}}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    Scanner<TextSource> scanner(TextSource{row.input, piece});
+    for (const Step& step : row.steps) {
+      EXPECT_EQ(read_value(scanner, step.read), step.value);
+    }
+    EXPECT_EQ(unread_rest(scanner), row.rest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScannerReads, ::testing::ValuesIn(cases));
+
+TEST(ScannerReals, NegativeZeroKeepsItsSign) {
+  for (const char* zero : {"-0", "-0.0e7", "-1e-999"}) {
+    Scanner<TextSource> scanner(TextSource{zero, 65536});
+    const float value = scanner.read_real();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value), 0x80000000U) << zero;
+  }
+}
+
+TEST(ScannerLines, EachReadTakesNoMoreLinesThanItNeeds) {
+  std::size_t calls = 0;
+  Scanner<LineSource> scanner(LineSource{{"+\n", "2.5\n", "4\n"}, &calls});
+  EXPECT_EQ(scanner.read_byte(), '+');
+  EXPECT_EQ(calls, 1U);
+  EXPECT_EQ(scanner.read_real(), 2.5F);
+  EXPECT_EQ(calls, 2U);
+  EXPECT_EQ(scanner.read_real(), 4.0F);
+  EXPECT_EQ(calls, 3U);
+}
+
+// Produces a long input without holding it: a prefix byte repeated, then a tail.
+struct LongSource {
+  char repeated;
+  std::size_t count;
+  std::string_view tail;
+
+  std::size_t read_some(std::span<char> into) {
+    if (count == 0) {
+      const std::size_t length = std::min(into.size(), tail.size());
+      std::memcpy(into.data(), tail.data(), length);
+      tail.remove_prefix(length);
+      return length;
+    }
+    const std::size_t length = std::min(into.size(), count);
+    std::memset(into.data(), repeated, length);
+    count -= length;
+    return length;
+  }
+};
+
+constexpr std::size_t long_input = std::size_t{1} << 22;
+
+TEST(ScannerLongInput, BlanksBeforeTheAnswer) {
+  Scanner<LongSource> scanner(LongSource{' ', long_input, "-17 x"});
+  EXPECT_EQ(scanner.read_decimal(), -17);
+  EXPECT_EQ(scanner.read_byte(), ' ');
+}
+
+TEST(ScannerLongInput, IntegerOfMillionsOfDigitsWraps) {
+  // 4 * 2^20 nines: the value modulo 2^32 is 10^n - 1, n = 2^22.
+  Scanner<LongSource> scanner(LongSource{'9', long_input, " 5"});
+  std::uint32_t power = 1;
+  for (std::size_t digit = 0; digit < long_input; ++digit) {
+    power *= 10U;
+  }
+  EXPECT_EQ(scanner.read_decimal(), static_cast<std::int32_t>(power - 1U));
+  EXPECT_EQ(scanner.read_decimal(), 5);
+}
+
+TEST(ScannerLongInput, RealOfMillionsOfDigits) {
+  Scanner<LongSource> integer_part(LongSource{'3', long_input, "e-4194303 1"});
+  EXPECT_EQ(integer_part.read_real(), 3.3333333F);
+  EXPECT_EQ(integer_part.read_real(), 1.0F);
+
+  Scanner<LongSource> leading_zeros(LongSource{'0', long_input, "1.5"});
+  EXPECT_EQ(leading_zeros.read_real(), 1.5F);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,268 @@
+#include "testing/dialogue.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace dialogue_testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds run_limit{60};
+constexpr std::chrono::seconds prompt_limit{10};
+
+[[noreturn]] void exec_program(const char* path) {
+  signal(SIGPIPE, SIG_DFL);
+  execl(path, path, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+int exit_status(int process) {
+  int status = 0;
+  while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// Milliseconds left until `deadline`, for poll.
+int remaining(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Appends what `descriptor` has to `into`; false at its end.
+bool drain(int descriptor, std::string& into) {
+  char chunk[65536];
+  const ssize_t received = read(descriptor, chunk, sizeof chunk);
+  if (received > 0) {
+    into.append(chunk, static_cast<std::size_t>(received));
+    return true;
+  }
+  return received < 0 && errno == EINTR;
+}
+
+struct IgnoreBrokenPipes {
+  IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+};
+const IgnoreBrokenPipes ignore_broken_pipes;
+
+}  // namespace
+
+Run run_program(const char* path, std::string_view input, OutputTo output_to) {
+  int to_program[2];
+  int from_program[2];
+  int errors_from_program[2];
+  if (pipe(to_program) != 0 || pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  const pid_t process = fork();
+  if (process == 0) {
+    dup2(to_program[0], STDIN_FILENO);
+    dup2(errors_from_program[1], STDERR_FILENO);
+    if (output_to == OutputTo::pipe) {
+      dup2(from_program[1], STDOUT_FILENO);
+    } else if (output_to == OutputTo::full_device) {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, STDOUT_FILENO);
+    } else {
+      close(STDOUT_FILENO);
+    }
+    for (int descriptor : {to_program[0], to_program[1], from_program[0], from_program[1],
+                           errors_from_program[0], errors_from_program[1]}) {
+      if (descriptor > STDERR_FILENO) {
+        close(descriptor);
+      }
+    }
+    exec_program(path);
+  }
+  close(to_program[0]);
+  close(from_program[1]);
+  close(errors_from_program[1]);
+
+  Run run;
+  const auto deadline = Clock::now() + run_limit;
+  std::size_t sent = 0;
+  int input_descriptor = to_program[1];
+  fcntl(input_descriptor, F_SETFL, O_NONBLOCK);  // never block while output waits
+  if (input.empty()) {
+    close(input_descriptor);
+    input_descriptor = -1;
+  }
+  bool output_open = true;
+  bool error_open = true;
+  while ((output_open || error_open) && Clock::now() < deadline) {
+    pollfd watched[3] = {{from_program[0], static_cast<short>(output_open ? POLLIN : 0), 0},
+                         {errors_from_program[0], static_cast<short>(error_open ? POLLIN : 0), 0},
+                         {input_descriptor, POLLOUT, 0}};
+    if (poll(watched, input_descriptor >= 0 ? 3 : 2, remaining(deadline)) < 0 && errno != EINTR) {
+      break;
+    }
+    if (output_open && watched[0].revents != 0) {
+      output_open = drain(from_program[0], run.output);
+    }
+    if (error_open && watched[1].revents != 0) {
+      error_open = drain(errors_from_program[0], run.error);
+    }
+    if (input_descriptor >= 0 && watched[2].revents != 0) {
+      const ssize_t written = write(input_descriptor, input.data() + sent, input.size() - sent);
+      if (written > 0) {
+        sent += static_cast<std::size_t>(written);
+      }
+      if ((written < 0 && errno != EINTR && errno != EAGAIN) || sent == input.size()) {
+        close(input_descriptor);
+        input_descriptor = -1;
+      }
+    }
+  }
+  if (output_open || error_open) {
+    ADD_FAILURE() << path << " did not finish within " << run_limit.count() << " s";
+    kill(process, SIGKILL);
+  }
+  if (input_descriptor >= 0) {
+    close(input_descriptor);
+  }
+  close(from_program[0]);
+  close(errors_from_program[0]);
+  run.status = exit_status(process);
+  return run;
+}
+
+void expect_dialogue(const char* path, const Dialogue& dialogue) {
+  const Run run = run_program(path, dialogue.input);
+  EXPECT_EQ(run.output, dialogue.output);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+std::string dialogue_name(const ::testing::TestParamInfo<Dialogue>& info) {
+  return info.param.name;
+}
+
+void PrintTo(const Dialogue& dialogue, std::ostream* out) {
+  *out << dialogue.name << " with input " << ::testing::PrintToString(std::string(dialogue.input));
+}
+
+Conversation::Conversation(const char* path, Channel channel) {
+  int to_program[2] = {-1, -1};
+  int from_program[2] = {-1, -1};
+  int terminal = -1;
+  if (channel == Channel::pipes) {
+    if (pipe(to_program) != 0 || pipe(from_program) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    input_ = to_program[1];
+    output_ = from_program[0];
+  } else {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+      ADD_FAILURE() << "pseudo-terminal: " << std::strerror(errno);
+      return;
+    }
+    input_ = terminal;
+    output_ = terminal;
+  }
+  process_ = fork();
+  if (process_ == 0) {
+    if (channel == Channel::pipes) {
+      dup2(to_program[0], STDIN_FILENO);
+      dup2(from_program[1], STDOUT_FILENO);
+      for (int descriptor : {to_program[0], to_program[1], from_program[0], from_program[1]}) {
+        close(descriptor);
+      }
+    } else {
+      setsid();
+      const int console = open(ptsname(terminal), O_RDWR);
+      // A line-editing terminal, as a person has it, but without echo and
+      // without output translation, so that the bytes read are the bytes written.
+      termios settings{};
+      tcgetattr(console, &settings);
+      settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      tcsetattr(console, TCSANOW, &settings);
+      dup2(console, STDIN_FILENO);
+      dup2(console, STDOUT_FILENO);
+      close(console);
+      close(terminal);
+    }
+    exec_program(path);
+  }
+  if (channel == Channel::pipes) {
+    close(to_program[0]);
+    close(from_program[1]);
+  }
+}
+
+Conversation::~Conversation() {
+  if (process_ > 0) {
+    kill(process_, SIGKILL);
+    exit_status(process_);
+  }
+  if (input_ >= 0) {
+    close(input_);
+  }
+  if (output_ >= 0 && output_ != input_) {
+    close(output_);
+  }
+}
+
+bool Conversation::receive_until(std::size_t size) {
+  const auto deadline = Clock::now() + prompt_limit;
+  while (received_.size() < size) {
+    pollfd watched{output_, POLLIN, 0};
+    if (poll(&watched, 1, remaining(deadline)) <= 0 || !drain(output_, received_)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+::testing::AssertionResult Conversation::expect(std::string_view text) {
+  const bool arrived = receive_until(matched_ + text.size());
+  const std::string_view written = std::string_view(received_).substr(matched_);
+  if (!arrived || written.substr(0, text.size()) != text) {
+    return ::testing::AssertionFailure()
+           << "expected \"" << text << "\" but the program wrote \"" << written << "\"";
+  }
+  matched_ += text.size();
+  return ::testing::AssertionSuccess();
+}
+
+void Conversation::send(std::string_view answer) {
+  while (!answer.empty()) {
+    const ssize_t written = write(input_, answer.data(), answer.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      ADD_FAILURE() << "could not send the answer: " << std::strerror(errno);
+      return;
+    }
+    answer.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+::testing::AssertionResult Conversation::expect_exit() {
+  receive_until(std::string::npos);  // everything up to the end of the output
+  const int status = exit_status(process_);
+  process_ = -1;
+  if (received_.size() != matched_ || status != 0) {
+    return ::testing::AssertionFailure() << "exit status " << status << " after the extra output \""
+                                         << received_.substr(matched_) << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace dialogue_testing

@@ -1,0 +1,79 @@
+#ifndef TESTING_DIALOGUE_HPP
+#define TESTING_DIALOGUE_HPP
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+// Runs a built program as its users do: bytes in on standard input, the bytes
+// it writes and its exit status out.
+namespace dialogue_testing {
+
+// One row of a program's table: what is typed, and every byte written back.
+struct Dialogue {
+  const char* name;
+  std::string_view input;
+  std::string_view output;
+};
+
+// Where the program's standard output goes.
+enum class OutputTo { pipe, full_device, closed };
+
+struct Run {
+  std::string output;
+  std::string error;
+  int status = -1;  // the exit status, or 128 + the signal that ended it
+};
+
+// Runs `path` with all of `input` at once, then the end of input.
+Run run_program(const char* path, std::string_view input, OutputTo output_to = OutputTo::pipe);
+
+// Checks one row: exact output, nothing on standard error, exit status 0.
+void expect_dialogue(const char* path, const Dialogue& dialogue);
+
+std::string dialogue_name(const ::testing::TestParamInfo<Dialogue>& info);
+
+// Shows a row in test reports by its name and input.
+void PrintTo(const Dialogue& dialogue, std::ostream* out);
+
+// A live dialogue in which each answer is sent only once the prompt before it
+// has appeared, as a person at a console would do.
+class Conversation {
+ public:
+  enum class Channel { pipes, terminal };
+
+  Conversation(const char* path, Channel channel);
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+  ~Conversation();
+
+  // Succeeds once the program, without further input, has written exactly
+  // `text` after what earlier expectations matched.
+  ::testing::AssertionResult expect(std::string_view text);
+  void send(std::string_view answer);
+  // Succeeds when the program has written nothing more and exited with status 0.
+  ::testing::AssertionResult expect_exit();
+
+ private:
+  bool receive_until(std::size_t size);
+
+  int process_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string received_;
+  std::size_t matched_ = 0;
+};
+
+}  // namespace dialogue_testing
+
+// Declares SUITE, the table-driven dialogue test of the program built at
+// PROGRAM_PATH, with one test per row of TABLE.
+#define DIALOGUE_TABLE_TEST(SUITE, TABLE)                                                    \
+  class SUITE : public ::testing::TestWithParam<dialogue_testing::Dialogue> {};              \
+  TEST_P(SUITE, AnswersByteForByte) {                                                        \
+    dialogue_testing::expect_dialogue(PROGRAM_PATH, GetParam());                             \
+  }                                                                                          \
+  INSTANTIATE_TEST_SUITE_P(, SUITE, ::testing::ValuesIn(TABLE), dialogue_testing::dialogue_name)
+
+#endif
