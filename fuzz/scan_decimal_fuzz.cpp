@@ -1,0 +1,6 @@
+// Fuzz target: repeated "%d" reads over arbitrary input.
+#include "fuzz/scanner_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzzing::check_one_conversion(fuzzing::Read::decimal, data, size);
+}
