@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "testing/dialogue.hpp"
+
+namespace {
+
+using dialogue_testing::Conversation;
+using dialogue_testing::Dialogue;
+
+#define PROMPT "Please enter a number: \n"
+
+// The sign is the last byte written: no newline follows it.
+const Dialogue dialogues[] = {
+    {"Negative", "-5\n", PROMPT "-1"},
+    {"Positive", "42\n", PROMPT "1"},
+    {"Zero", "0\n", PROMPT "0"},
+    {"NegativeHexadecimal", "-0x10\n", PROMPT "-1"},
+    {"OctalStopsAtEight", "08\n", PROMPT "0"},
+    {"Smallest", "-2147483648\n", PROMPT "-1"},
+    {"Largest", "0x7FFFFFFF\n", PROMPT "1"},
+    {"WrapsAroundToNegative", "2147483648\n", PROMPT "-1"},
+    {"WrapsAroundToZero", "0x100000000\n", PROMPT "0"},
+    {"GoesOnAtTheEndOfInput", "", PROMPT "0"},
+};
+
+DIALOGUE_TABLE_TEST(Signum, dialogues);
+
+// The answer is sent only after the prompt has been seen, so a prompt written
+// after the read fails here.
+TEST(SignumConversation, AtATerminal) {
+  Conversation person(PROGRAM_PATH, Conversation::Channel::terminal);
+  ASSERT_TRUE(person.expect(PROMPT));
+  person.send("-7\n");
+  ASSERT_TRUE(person.expect("-1"));
+  EXPECT_TRUE(person.expect_exit());
+}
+
+}  // namespace
