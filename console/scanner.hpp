@@ -2,11 +2,16 @@
 #define CONSOLE_SCANNER_HPP
 
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "console/nearest_float.hpp"
 
@@ -78,13 +83,14 @@ class Scanner {
     consume(sign_length);
 
     std::int64_t dropped_integer_digits = 0;
-    collect_significand([&] { ++dropped_integer_digits; }, number, 0);
+    collect_significand([&](std::int64_t count) { dropped_integer_digits += count; }, number, 0);
     std::int64_t kept_fraction_digits = 0;
     if (peek(0) == '.') {
       consume(1);
-      collect_significand([] {}, number, &kept_fraction_digits);
+      collect_significand([](std::int64_t) {}, number, &kept_fraction_digits);
     }
-    number.exponent = saturating_add(dropped_integer_digits - kept_fraction_digits, read_exponent());
+    number.exponent =
+        saturating_add(dropped_integer_digits - kept_fraction_digits, read_exponent());
     return nearest_float(number);
   }
 
@@ -123,6 +129,57 @@ class Scanner {
 
   static constexpr bool is_digit(int byte, int base) { return digit_value(byte) < base; }
 
+  // Long runs of white space or digits are tested a block of 16 bytes at a
+  // time instead of byte by byte: with SSE2, which every x86-64 processor has,
+  // in a few vector instructions, elsewhere in a plain loop.
+  static constexpr std::size_t block_size = 16;
+
+  enum class Run { white_space, digits, zeros };
+
+#if defined(__SSE2__) || defined(_M_X64)
+  // 0xFF in each byte of `bytes` that lies in [low, high], else 0.
+  static __m128i bytes_within(__m128i bytes, char low, char high) {
+    const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(high - low));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offsets, limit), offsets);
+  }
+
+  bool block_is(Run run, std::size_t at) const {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_.data() + at));
+    __m128i matches = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'));
+    if (run == Run::white_space) {
+      matches =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), bytes_within(bytes, '\t', '\r'));
+    } else if (run == Run::digits) {
+      matches = bytes_within(bytes, '0', '9');
+    }
+    return _mm_movemask_epi8(matches) == 0xFFFF;
+  }
+#else
+  bool block_is(Run run, std::size_t at) const {
+    for (std::size_t offset = 0; offset != block_size; ++offset) {
+      const int byte = static_cast<unsigned char>(buffer_[at + offset]);
+      const bool matches = run == Run::white_space ? is_white_space(byte)
+                           : run == Run::digits    ? is_digit(byte, 10)
+                                                   : byte == '0';
+      if (!matches) {
+        return false;
+      }
+    }
+    return true;
+  }
+#endif
+
+  // Where, from the next unread byte on, the first buffered block that is not
+  // all of `run` begins, or fewer than 16 bytes are left.
+  std::size_t end_of_blocks(Run run) const {
+    std::size_t at = begin_;
+    while (end_ - at >= block_size && block_is(run, at)) {
+      at += block_size;
+    }
+    return at;
+  }
+
   static constexpr std::int64_t saturating_add(std::int64_t left, std::int64_t right) {
     const std::int64_t sum = left + right;  // each is within +-2^61
     return sum > exponent_limit ? exponent_limit : (sum < -exponent_limit ? -exponent_limit : sum);
@@ -140,12 +197,47 @@ class Scanner {
     const bool negative = peek(0) == '-';
     consume(skipped);
     std::uint32_t magnitude = 0;
-    for (int byte = peek(0); is_digit(byte, base); byte = peek(0)) {
+    while (true) {
+      if (base == 10) {
+        // 10^16 modulo 2^32, for a block of 16 digits.
+        const auto block_scale = static_cast<std::uint32_t>(10'000'000'000'000'000U);
+        const std::size_t blocks_end = end_of_blocks(Run::digits);
+        for (std::size_t at = begin_; at != blocks_end; at += block_size) {
+          magnitude = magnitude * block_scale + eight_digits_value(at) * 100'000'000U +
+                      eight_digits_value(at + 8);
+        }
+        begin_ = blocks_end;
+      }
+      const int byte = peek(0);
+      if (!is_digit(byte, base)) {
+        break;
+      }
       magnitude = magnitude * static_cast<std::uint32_t>(base) +
                   static_cast<std::uint32_t>(digit_value(byte));
       consume(1);
     }
     return static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
+  }
+
+  // The eight decimal digits from `at`, the first the most significant. They
+  // are combined in one 64-bit word, the first digit in the low byte: into
+  // pairs, then quadruples, then the eight, each step a multiplication or two.
+  std::uint32_t eight_digits_value(std::size_t at) const {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, buffer_.data() + at, sizeof word);
+    } else {
+      for (std::size_t digit = 0; digit != 8; ++digit) {
+        word |= std::uint64_t{static_cast<unsigned char>(buffer_[at + digit])} << (8 * digit);
+      }
+    }
+    word -= 0x3030303030303030U;      // each byte a digit d0 (low) .. d7
+    word = word * 10U + (word >> 8);  // bytes 0, 2, 4, 6: 10 d0 + d1, 10 d2 + d3, ...
+    const std::uint64_t pairs = 0x000000FF000000FFU;  // bytes 0 and 4
+    word = ((word & pairs) * (100U + (1'000'000ULL << 32)) +
+            ((word >> 16) & pairs) * (1U + (10'000ULL << 32))) >>
+           32;
+    return static_cast<std::uint32_t>(word);
   }
 
   // Appends decimal digits to `number`, leading zeros left out. Digits beyond
@@ -155,7 +247,12 @@ class Scanner {
   template <typename OnDropped>
   void collect_significand(OnDropped on_dropped, DecimalNumber& number,
                            std::int64_t* kept_fraction_digits) {
-    for (int byte = peek(0); is_digit(byte, 10); byte = peek(0)) {
+    while (true) {
+      skip_uncollected_blocks(on_dropped, number, kept_fraction_digits);
+      const int byte = peek(0);
+      if (!is_digit(byte, 10)) {
+        return;
+      }
       const auto digit = static_cast<std::uint8_t>(byte - '0');
       if (number.digit_count == 0 && digit == 0) {
         if (kept_fraction_digits != nullptr) {
@@ -168,9 +265,30 @@ class Scanner {
         }
       } else {
         number.more_nonzero_digits = number.more_nonzero_digits || digit != 0;
-        on_dropped();
+        on_dropped(1);
       }
       consume(1);
+    }
+  }
+
+  // Whole blocks of digits that only change counts: leading zeros, and digits
+  // beyond the capacity of `number`.
+  template <typename OnDropped>
+  void skip_uncollected_blocks(OnDropped on_dropped, DecimalNumber& number,
+                               std::int64_t* kept_fraction_digits) {
+    if (number.digit_count == 0) {
+      const std::size_t zeros_end = end_of_blocks(Run::zeros);
+      if (kept_fraction_digits != nullptr) {
+        *kept_fraction_digits += static_cast<std::int64_t>(zeros_end - begin_);
+      }
+      begin_ = zeros_end;
+    } else if (number.digit_count == DecimalNumber::max_digits) {
+      const std::size_t digits_end = end_of_blocks(Run::digits);
+      // Zeros stop before digits_end exactly when a dropped digit is nonzero.
+      number.more_nonzero_digits =
+          number.more_nonzero_digits || end_of_blocks(Run::zeros) != digits_end;
+      on_dropped(static_cast<std::int64_t>(digits_end - begin_));
+      begin_ = digits_end;
     }
   }
 
@@ -197,6 +315,7 @@ class Scanner {
 
   void skip_white_space() {
     while (true) {
+      begin_ = end_of_blocks(Run::white_space);
       while (begin_ < end_ && is_white_space(buffer_[begin_])) {
         ++begin_;
       }
@@ -217,7 +336,9 @@ class Scanner {
     return static_cast<unsigned char>(buffer_[begin_ + ahead]);
   }
 
-  void consume(std::size_t count) { begin_ += count; }
+  void consume(std::size_t count) {
+    begin_ += count;
+  }
 
   // Moves the unread bytes to the front and reads more after them; false at
   // the end of the input. A read looks at most a few bytes ahead, so the

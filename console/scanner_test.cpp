@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -237,6 +238,93 @@ TEST(ScannerLongInput, RealOfMillionsOfDigits) {
   Scanner<LongSource> leading_zeros(LongSource{'0', long_input, "1.5"});
   EXPECT_EQ(leading_zeros.read_real(), 1.5F);
 }
+
+// Long runs of white space and digits are tested many bytes at a time. A byte
+// that ends a run must end it wherever it stands, also the bytes that differ
+// from a run's bytes only in the high bit or lie just outside their range.
+constexpr char run_breakers[] = {'\x08', '\x0e', '\x1f', '!',    '/',    ':',    'x',
+                                 '\0',   '\x80', '\x89', '\xa0', '\xb0', '\xb9', '\xff'};
+
+class ScannerRuns : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  // The text in pieces of the parameter's size, so runs also meet the end of
+  // the buffer at every place.
+  Scanner<TextSource> scanner_of(std::string text) {
+    return Scanner<TextSource>(TextSource{texts_.emplace_back(std::move(text)), GetParam()});
+  }
+
+ private:
+  std::deque<std::string> texts_;  // each alive as long as its scanner
+};
+
+TEST_P(ScannerRuns, WhiteSpaceEndsAtTheFirstOtherByte) {
+  const std::string white_space = " \t\n\v\f\r";
+  for (std::size_t length = 0; length != 48; ++length) {
+    for (const char breaker : run_breakers) {
+      std::string text;
+      for (std::size_t at = 0; at != length; ++at) {
+        text += white_space[at % white_space.size()];
+      }
+      Scanner<TextSource> scanner = scanner_of(text + breaker + "7");
+      EXPECT_EQ(scanner.read_decimal(), 0) << length << " " << int{breaker};
+      EXPECT_EQ(scanner.read_byte(), breaker) << length;
+    }
+  }
+}
+
+TEST_P(ScannerRuns, DigitsEndAtTheFirstOtherByte) {
+  for (std::size_t length = 1; length != 48; ++length) {
+    std::string digits;
+    std::uint32_t wrapped = 0;
+    for (std::size_t at = 0; at != length; ++at) {
+      const auto digit = static_cast<std::uint32_t>(at * 7 % 10);
+      digits += static_cast<char>('0' + digit);
+      wrapped = wrapped * 10U + digit;
+    }
+    for (const char breaker : run_breakers) {
+      Scanner<TextSource> scanner = scanner_of(digits + breaker + "5");
+      EXPECT_EQ(scanner.read_decimal(), static_cast<std::int32_t>(wrapped)) << digits;
+      EXPECT_EQ(scanner.read_byte(), breaker) << digits;
+    }
+  }
+}
+
+TEST_P(ScannerRuns, LeadingZerosEndAtTheFirstOtherByte) {
+  for (std::size_t length = 1; length != 48; ++length) {
+    const std::string zeros(length, '0');
+    Scanner<TextSource> integer_part = scanner_of(zeros + "25e-1");
+    EXPECT_EQ(integer_part.read_real(), 2.5F) << length;
+    Scanner<TextSource> fraction = scanner_of("0." + zeros + "25e" + std::to_string(length + 1));
+    EXPECT_EQ(fraction.read_real(), 2.5F) << length;
+    for (const char breaker : run_breakers) {
+      Scanner<TextSource> scanner = scanner_of(zeros + breaker);
+      EXPECT_EQ(scanner.read_real(), 0.0F) << length;
+      EXPECT_EQ(scanner.read_byte(), breaker) << length;
+    }
+  }
+}
+
+// 16777217 lies halfway between two floats: any nonzero digit, however far
+// beyond the digits kept, rounds it up; without one it rounds to even.
+TEST_P(ScannerRuns, ADroppedNonzeroDigitCountsWhereverItStands) {
+  const std::string kept = "16777217" + std::string(DecimalNumber::max_digits - 8, '0');
+  for (std::size_t place = 0; place != 48; ++place) {
+    const std::string dropped = std::string(place, '0') + "1" + std::string(47 - place, '0');
+    Scanner<TextSource> integer_part = scanner_of(kept + dropped + "e-160 x");
+    EXPECT_EQ(integer_part.read_real(), 16777218.0F) << place;
+    Scanner<TextSource> fraction = scanner_of("16777217." + kept.substr(8) + dropped + "x");
+    EXPECT_EQ(fraction.read_real(), 16777218.0F) << place;
+    EXPECT_EQ(fraction.read_byte(), 'x');
+    for (const char breaker : run_breakers) {
+      Scanner<TextSource> scanner =
+          scanner_of("16777217." + kept.substr(8) + std::string(place, '0') + breaker + "1");
+      EXPECT_EQ(scanner.read_real(), 16777216.0F) << place;
+      EXPECT_EQ(scanner.read_byte(), breaker) << place;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ScannerRuns, ::testing::Values(7, 23, 65536));
 
 }  // namespace
 }  // namespace console
