@@ -34,6 +34,8 @@ function(add_dialogue_program name source)
     VERBATIM)
   add_custom_target(${name}_manual_page ALL DEPENDS ${compressed_page})
   install(FILES ${compressed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set_property(GLOBAL APPEND PROPERTY DIALOGUE_PROGRAMS ${name})
+  set_property(GLOBAL APPEND PROPERTY DIALOGUE_MANUAL_PAGES ${page})
 endfunction()
 
 # add_dialogue_test(PROGRAM SOURCE): the dialogue tests of PROGRAM, which run its
