@@ -6,11 +6,13 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
-#define PROMPTS                                            \
-  "Welche Rechenoperation m\xC3\xB6" "chten sie durchf\xC3\xBChren? \n" \
-  "+, -, /, * - Bitte geben Sie das Zeichen ein: \n"     \
-  "Bitte geben sich 2 Zahlen ein!\n"                      \
+#define PROMPTS                                      \
+  "Welche Rechenoperation m\xC3\xB6"                 \
+  "chten sie durchf\xC3\xBChren? \n"                 \
+  "+, -, /, * - Bitte geben Sie das Zeichen ein: \n" \
+  "Bitte geben sich 2 Zahlen ein!\n"                 \
   "num 1: num 2: "
 
 const Dialogue dialogues[] = {
@@ -42,25 +44,29 @@ DIALOGUE_TABLE_TEST(Fourfunction, dialogues);
 // Each answer is sent only after its prompt has been seen, so a prompt that
 // stays in a buffer, or a read that waits for more than its line, fails here.
 void talk_as_a_person(Conversation::Channel channel) {
-  Conversation person(PROGRAM_PATH, channel);
-  ASSERT_TRUE(person.expect("Welche Rechenoperation m\xC3\xB6" "chten sie durchf\xC3\xBChren? \n"
-                            "+, -, /, * - Bitte geben Sie das Zeichen ein: \n"));
-  person.send("*\n");
-  ASSERT_TRUE(person.expect("Bitte geben sich 2 Zahlen ein!\nnum 1: "));
-  person.send("1.5\n");
-  ASSERT_TRUE(person.expect("num 2: "));
-  person.send("-2\n");
-  ASSERT_TRUE(person.expect("1.50 * -2.00 = -3.00 \n"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, channel,
+                      {
+                          {"Welche Rechenoperation m\xC3\xB6"
+                           "chten sie durchf\xC3\xBChren? \n"
+                           "+, -, /, * - Bitte geben Sie das Zeichen ein: \n",
+                           "*\n"},
+                          {"Bitte geben sich 2 Zahlen ein!\nnum 1: ", "1.5\n"},
+                          {"num 2: ", "-2\n"},
+                          {"1.50 * -2.00 = -3.00 \n"},
+                      });
 }
 
-TEST(FourfunctionConversation, ThroughPipes) { talk_as_a_person(Conversation::Channel::pipes); }
+TEST(FourfunctionConversation, ThroughPipes) {
+  talk_as_a_person(Conversation::Channel::pipes);
+}
 
-TEST(FourfunctionConversation, AtATerminal) { talk_as_a_person(Conversation::Channel::terminal); }
+TEST(FourfunctionConversation, AtATerminal) {
+  talk_as_a_person(Conversation::Channel::terminal);
+}
 
 TEST(FourfunctionOutput, FullDeviceIsAWriteError) {
-  const auto run = dialogue_testing::run_program(PROGRAM_PATH, "+ 1 2",
-                                                 dialogue_testing::OutputTo::full_device);
+  const auto run =
+      dialogue_testing::run_program(PROGRAM_PATH, "+ 1 2", dialogue_testing::OutputTo::full_device);
   EXPECT_EQ(run.error, "fourfunction: write error: No space left on device\n");
   EXPECT_EQ(run.status, 1);
 }

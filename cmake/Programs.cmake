@@ -10,13 +10,32 @@ add_library(dialogues_product_settings INTERFACE)
 target_link_libraries(dialogues_product_settings INTERFACE dialogues_settings)
 target_compile_options(dialogues_product_settings INTERFACE -fno-exceptions -fno-rtti)
 
-# add_dialogue_program(NAME SOURCE): one program of its own, on the console layer.
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+
+# add_dialogue_program(NAME SOURCE): one program of its own, on the console layer,
+# installed with its manual page NAME.1 from beside SOURCE, compressed as Debian
+# installs manual pages.
 function(add_dialogue_program name source)
+  set(page ${CMAKE_CURRENT_SOURCE_DIR}/${name}.1)
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "${name} has no manual page: ${name}.1 belongs beside ${source}")
+  endif()
   add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/console/program_name.cpp)
   target_compile_definitions(${name} PRIVATE CONSOLE_PROGRAM_NAME="${name}")
   target_link_libraries(${name} PRIVATE console dialogues_product_settings)
   target_link_options(${name} PRIVATE LINKER:--as-needed)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  set(compressed_page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1.gz)
+  add_custom_command(OUTPUT ${compressed_page}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page} ${name}.1
+    COMMAND ${GZIP_EXECUTABLE} -9 --no-name --force ${name}.1
+    DEPENDS ${page}
+    VERBATIM)
+  add_custom_target(${name}_manual_page ALL DEPENDS ${compressed_page})
+  install(FILES ${compressed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set_property(GLOBAL APPEND PROPERTY DIALOGUE_PROGRAMS ${name})
+  set_property(GLOBAL APPEND PROPERTY DIALOGUE_MANUAL_PAGES ${page})
 endfunction()
 
 # add_dialogue_test(PROGRAM SOURCE): the dialogue tests of PROGRAM, which run its

@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPTS                            \
   "Finding MAX and MIN between 2 number\n" \
@@ -41,14 +42,14 @@ DIALOGUE_TABLE_TEST(Pairextremes, dialogues);
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(PairextremesConversation, AtATerminal) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::terminal);
-  ASSERT_TRUE(person.expect(
-      "Finding MAX and MIN between 2 number\nPlease enter your first float number: "));
-  person.send("4.75\n");
-  ASSERT_TRUE(person.expect("Please enter your second float number: "));
-  person.send("-0.5\n");
-  ASSERT_TRUE(person.expect("4.750 - num1 is the MAX-number.\n-0.500 - num2 is the MIN-number.\n"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(
+      PROGRAM_PATH, Conversation::Channel::terminal,
+      {
+          {"Finding MAX and MIN between 2 number\nPlease enter your first float number: ",
+           "4.75\n"},
+          {"Please enter your second float number: ", "-0.5\n"},
+          {"4.750 - num1 is the MAX-number.\n-0.500 - num2 is the MIN-number.\n"},
+      });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPT "Please enter a number: \n"
 
@@ -28,11 +29,11 @@ DIALOGUE_TABLE_TEST(Signum, dialogues);
 // The answer is sent only after the prompt has been seen, so a prompt written
 // after the read fails here.
 TEST(SignumConversation, AtATerminal) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::terminal);
-  ASSERT_TRUE(person.expect(PROMPT));
-  person.send("-7\n");
-  ASSERT_TRUE(person.expect("-1"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::terminal,
+                      {
+                          {PROMPT, "-7\n"},
+                          {"-1"},
+                      });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPTS          \
   "EQUAL or NOT EQUAL\n" \
@@ -36,15 +37,13 @@ DIALOGUE_TABLE_TEST(Triequal, dialogues);
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(TriequalConversation, AtATerminal) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::terminal);
-  ASSERT_TRUE(person.expect("EQUAL or NOT EQUAL\nValue 1: "));
-  person.send("3\n");
-  ASSERT_TRUE(person.expect("Value 2: "));
-  person.send("03\n");
-  ASSERT_TRUE(person.expect("Value 3: "));
-  person.send("0x3\n");
-  ASSERT_TRUE(person.expect("Auswertung: 1\n3 and 3 and 3 are equal\n"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::terminal,
+                      {
+                          {"EQUAL or NOT EQUAL\nValue 1: ", "3\n"},
+                          {"Value 2: ", "03\n"},
+                          {"Value 3: ", "0x3\n"},
+                          {"Auswertung: 1\n3 and 3 and 3 are equal\n"},
+                      });
 }
 
 }  // namespace

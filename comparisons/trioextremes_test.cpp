@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPTS "Enter first nubmer: Enter second nubmer: Enter third nubmer: "
 #define EXTREMES(max, min) \
@@ -35,15 +36,13 @@ DIALOGUE_TABLE_TEST(Trioextremes, dialogues);
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(TrioextremesConversation, AtATerminal) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::terminal);
-  ASSERT_TRUE(person.expect("Enter first nubmer: "));
-  person.send("4\n");
-  ASSERT_TRUE(person.expect("Enter second nubmer: "));
-  person.send("-9\n");
-  ASSERT_TRUE(person.expect("Enter third nubmer: "));
-  person.send("6\n");
-  ASSERT_TRUE(person.expect(EXTREMES("6", "-9")));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::terminal,
+                      {
+                          {"Enter first nubmer: ", "4\n"},
+                          {"Enter second nubmer: ", "-9\n"},
+                          {"Enter third nubmer: ", "6\n"},
+                          {EXTREMES("6", "-9")},
+                      });
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ struct DecimalNumber {
   bool negative = false;
 };
 
-// The single-precision value nearest to `number`, ties to even. A magnitude
-// beyond the largest float gives an infinity of the number's sign, one below
-// half the smallest subnormal a zero of its sign.
+// The single-precision value nearest to `number`, ties to even. A magnitude of
+// at least 2^128 - 2^103 (the largest float plus half a unit in its last place)
+// gives an infinity of the number's sign, one of at most 2^-150 (half the
+// smallest subnormal) a zero of its sign.
 float nearest_float(const DecimalNumber& number);
 
 }  // namespace console

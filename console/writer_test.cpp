@@ -39,8 +39,10 @@ std::string written(Template<std::type_identity_t<Values>...> text, Values... va
 TEST(WriterTemplates, ReplaceEachConversionInOrder) {
   EXPECT_EQ(written("%.2f %c %.2f = %.2f \n", 2.5F, '+', 4.0F, 6.5), "2.50 + 4.00 = 6.50 \n");
   EXPECT_EQ(written("%i and %i and %i are equal\n", 8, 8, 8), "8 and 8 and 8 are equal\n");
-  EXPECT_EQ(written("%.3f - num1 is the MIN-number.\n", -1.0F), "-1.000 - num1 is the MIN-number.\n");
-  EXPECT_EQ(written("\nThe n-th term is: %d\n", -2147483647 - 1), "\nThe n-th term is: -2147483648\n");
+  EXPECT_EQ(written("%.3f - num1 is the MIN-number.\n", -1.0F),
+            "-1.000 - num1 is the MIN-number.\n");
+  EXPECT_EQ(written("\nThe n-th term is: %d\n", -2147483647 - 1),
+            "\nThe n-th term is: -2147483648\n");
   EXPECT_EQ(written("%d%d", 0, 2147483647), "02147483647");
   EXPECT_EQ(written("a1:"), "a1:");
   EXPECT_EQ(written("%c", '\0'), std::string(1, '\0'));
@@ -86,8 +88,12 @@ TEST(WriterBuffer, AFailedSinkStaysFailed) {
 
 TEST(DecimalFormat, WholeRange) {
   std::array<char, 11> digits;
-  for (const auto& [value, text] : {std::pair{0, "0"}, {7, "7"}, {-7, "-7"}, {1000, "1000"},
-                                    {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}}) {
+  for (const auto& [value, text] : {std::pair{0, "0"},
+                                    {7, "7"},
+                                    {-7, "-7"},
+                                    {1000, "1000"},
+                                    {2147483647, "2147483647"},
+                                    {-2147483647 - 1, "-2147483648"}}) {
     EXPECT_EQ(std::string(digits.data(), format_decimal(value, digits)), text);
   }
 }

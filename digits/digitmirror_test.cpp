@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPT "Bitte geben sie eine dreistellige Zahl ein: \n"
 #define MIRROR(units, tens, hundreds, reversenum)               \
@@ -36,11 +37,11 @@ DIALOGUE_TABLE_TEST(Digitmirror, dialogues);
 // The answer is sent only after the prompt has been seen, so a prompt written
 // after the read fails here.
 TEST(DigitmirrorConversation, AsksBeforeTheRead) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::pipes);
-  ASSERT_TRUE(person.expect(PROMPT));
-  person.send("123\n");
-  ASSERT_TRUE(person.expect("units: 3\ntens: 2\nhundreds 1\nThe reverse number is: 321\n"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::pipes,
+                      {
+                          {PROMPT, "123\n"},
+                          {"units: 3\ntens: 2\nhundreds 1\nThe reverse number is: 321\n"},
+                      });
 }
 
 }  // namespace

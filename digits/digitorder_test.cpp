@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPT "Geben Sie eine dreistellige Zahl ein: \n"
 #define DIGITS(first, second, third) \
@@ -42,11 +43,11 @@ DIALOGUE_TABLE_TEST(Digitorder, dialogues);
 // The answer is sent only after the prompt has been seen, so a prompt written
 // after the read fails here.
 TEST(DigitorderConversation, AsksBeforeTheRead) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::pipes);
-  ASSERT_TRUE(person.expect(PROMPT));
-  person.send("123\n");
-  ASSERT_TRUE(person.expect("first: 1\nsecond: 2\nthird: 3\nASCENDING\n"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::pipes,
+                      {
+                          {PROMPT, "123\n"},
+                          {"first: 1\nsecond: 2\nthird: 3\nASCENDING\n"},
+                      });
 }
 
 }  // namespace

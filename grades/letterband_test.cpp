@@ -4,7 +4,9 @@
 
 namespace {
 
+using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPT "Enter your grade (A-F): "
 #define RANGE(points) "You have a score within a range of " points " point.\n"
@@ -28,5 +30,15 @@ const Dialogue dialogues[] = {
 };
 
 DIALOGUE_TABLE_TEST(Letterband, dialogues);
+
+// The answer is sent only after the prompt has been seen, so a prompt left in a
+// buffer fails here.
+TEST(LetterbandConversation, AtATerminal) {
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::terminal,
+                      {
+                          {PROMPT, "C\n"},
+                          {RANGE("70-79")},
+                      });
+}
 
 }  // namespace

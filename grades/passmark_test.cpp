@@ -4,7 +4,9 @@
 
 namespace {
 
+using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPT "\nBitte geben Sie einen Wert ein: "
 #define PASSED "\nCongratulations!\n\n"
@@ -21,5 +23,15 @@ const Dialogue dialogues[] = {
 };
 
 DIALOGUE_TABLE_TEST(Passmark, dialogues);
+
+// The answer is sent only after the prompt has been seen, so a prompt left in a
+// buffer fails here.
+TEST(PassmarkConversation, AtATerminal) {
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::terminal,
+                      {
+                          {PROMPT, "75\n"},
+                          {PASSED},
+                      });
+}
 
 }  // namespace

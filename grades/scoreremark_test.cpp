@@ -4,7 +4,9 @@
 
 namespace {
 
+using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPT "Enter your grade: "
 #define EXCELLENT "Exellent Job!\n"
@@ -26,5 +28,15 @@ const Dialogue dialogues[] = {
 };
 
 DIALOGUE_TABLE_TEST(Scoreremark, dialogues);
+
+// The answer is sent only after the prompt has been seen, so a prompt left in a
+// buffer fails here.
+TEST(ScoreremarkConversation, ThroughPipes) {
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::pipes,
+                      {
+                          {PROMPT, "65\n"},
+                          {"Grade: 65\n" NOT_BAD},
+                      });
+}
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPTS                             \
   "Hello to your n-th Term calculation!\n"  \
@@ -35,15 +36,13 @@ DIALOGUE_TABLE_TEST(Progelement, dialogues);
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(ProgelementConversation, AsksBeforeEachRead) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::pipes);
-  ASSERT_TRUE(person.expect("Hello to your n-th Term calculation!\nEnter start value: "));
-  person.send("2\n");
-  ASSERT_TRUE(person.expect("Enter the distance between the values: "));
-  person.send("3\n");
-  ASSERT_TRUE(person.expect("Enter the number of calculations: "));
-  person.send("4\n");
-  ASSERT_TRUE(person.expect("\nThe n-th term is: 11\n"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::pipes,
+                      {
+                          {"Hello to your n-th Term calculation!\nEnter start value: ", "2\n"},
+                          {"Enter the distance between the values: ", "3\n"},
+                          {"Enter the number of calculations: ", "4\n"},
+                          {"\nThe n-th term is: 11\n"},
+                      });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace {
 
 using dialogue_testing::Conversation;
 using dialogue_testing::Dialogue;
+using dialogue_testing::expect_conversation;
 
 #define PROMPTS "Sum of Arithmetic Sequence!\na1:d:n:"
 
@@ -34,15 +35,13 @@ DIALOGUE_TABLE_TEST(Progtotal, dialogues);
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(ProgtotalConversation, AsksBeforeEachRead) {
-  Conversation person(PROGRAM_PATH, Conversation::Channel::pipes);
-  ASSERT_TRUE(person.expect("Sum of Arithmetic Sequence!\na1:"));
-  person.send("1\n");
-  ASSERT_TRUE(person.expect("d:"));
-  person.send("1\n");
-  ASSERT_TRUE(person.expect("n:"));
-  person.send("10\n");
-  ASSERT_TRUE(person.expect("Sn := 55\n"));
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::pipes,
+                      {
+                          {"Sum of Arithmetic Sequence!\na1:", "1\n"},
+                          {"d:", "1\n"},
+                          {"n:", "10\n"},
+                          {"Sn := 55\n"},
+                      });
 }
 
 }  // namespace

@@ -265,4 +265,16 @@ void Conversation::send(std::string_view answer) {
   return ::testing::AssertionSuccess();
 }
 
+void expect_conversation(const char* path, Conversation::Channel channel,
+                         std::initializer_list<Turn> turns) {
+  Conversation person(path, channel);
+  for (const Turn& turn : turns) {
+    ASSERT_TRUE(person.expect(turn.written));
+    if (!turn.typed.empty()) {
+      person.send(turn.typed);
+    }
+  }
+  EXPECT_TRUE(person.expect_exit());
+}
+
 }  // namespace dialogue_testing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -65,15 +66,27 @@ class Conversation {
   std::size_t matched_ = 0;
 };
 
+// One turn of a live dialogue: what the program writes, then what is typed in
+// answer (nothing after the last turn).
+struct Turn {
+  std::string_view written;
+  std::string_view typed = {};
+};
+
+// Holds the dialogue turn by turn, typing each answer only once everything
+// before it has been written, then expects the program to exit with status 0.
+void expect_conversation(const char* path, Conversation::Channel channel,
+                         std::initializer_list<Turn> turns);
+
 }  // namespace dialogue_testing
 
 // Declares SUITE, the table-driven dialogue test of the program built at
 // PROGRAM_PATH, with one test per row of TABLE.
-#define DIALOGUE_TABLE_TEST(SUITE, TABLE)                                                    \
-  class SUITE : public ::testing::TestWithParam<dialogue_testing::Dialogue> {};              \
-  TEST_P(SUITE, AnswersByteForByte) {                                                        \
-    dialogue_testing::expect_dialogue(PROGRAM_PATH, GetParam());                             \
-  }                                                                                          \
+#define DIALOGUE_TABLE_TEST(SUITE, TABLE)                                       \
+  class SUITE : public ::testing::TestWithParam<dialogue_testing::Dialogue> {}; \
+  TEST_P(SUITE, AnswersByteForByte) {                                           \
+    dialogue_testing::expect_dialogue(PROGRAM_PATH, GetParam());                \
+  }                                                                             \
   INSTANTIATE_TEST_SUITE_P(, SUITE, ::testing::ValuesIn(TABLE), dialogue_testing::dialogue_name)
 
 #endif
