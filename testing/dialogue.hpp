@@ -8,6 +8,11 @@
 
 // Runs a built program as its users do: bytes in on standard input, the bytes
 // it writes and its exit status out.
+//
+// With DIALOGUE_WINDOWS_BUILD naming a folder, each program's Windows build in
+// it (NAME.exe) runs instead, started by the command DIALOGUE_RUNNER (such as
+// wine). Its newlines are then expected as CR LF; tests that have no Windows
+// meaning there (a terminal, a full or closed descriptor) are skipped.
 namespace dialogue_testing {
 
 // One row of a program's table: what is typed, and every byte written back.
@@ -69,11 +74,11 @@ class Conversation {
 
 // Declares SUITE, the table-driven dialogue test of the program built at
 // PROGRAM_PATH, with one test per row of TABLE.
-#define DIALOGUE_TABLE_TEST(SUITE, TABLE)                                                    \
-  class SUITE : public ::testing::TestWithParam<dialogue_testing::Dialogue> {};              \
-  TEST_P(SUITE, AnswersByteForByte) {                                                        \
-    dialogue_testing::expect_dialogue(PROGRAM_PATH, GetParam());                             \
-  }                                                                                          \
+#define DIALOGUE_TABLE_TEST(SUITE, TABLE)                                       \
+  class SUITE : public ::testing::TestWithParam<dialogue_testing::Dialogue> {}; \
+  TEST_P(SUITE, AnswersByteForByte) {                                           \
+    dialogue_testing::expect_dialogue(PROGRAM_PATH, GetParam());                \
+  }                                                                             \
   INSTANTIATE_TEST_SUITE_P(, SUITE, ::testing::ValuesIn(TABLE), dialogue_testing::dialogue_name)
 
 #endif
