@@ -39,7 +39,7 @@ function(add_dialogue_program name source)
 endfunction()
 
 # add_dialogue_test(PROGRAM SOURCE): the dialogue tests of PROGRAM, which run its
-# built executable.
+# built executable; they carry the label "dialogue".
 function(add_dialogue_test program source)
   if(NOT DIALOGUES_TESTS)
     return()
@@ -48,5 +48,5 @@ function(add_dialogue_test program source)
   target_compile_definitions(${program}_test PRIVATE PROGRAM_PATH="$<TARGET_FILE:${program}>")
   target_link_libraries(${program}_test PRIVATE dialogue_testing dialogues_settings GTest::gtest_main)
   add_dependencies(${program}_test ${program})
-  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST PROPERTIES LABELS dialogue)
 endfunction()

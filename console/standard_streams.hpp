@@ -7,7 +7,8 @@
 
 // The process's standard descriptors, read and written directly: what is
 // available is taken at once, so a read never waits for more than one line of
-// a terminal, and nothing is buffered twice.
+// a terminal, and nothing is buffered twice. On Windows, a console as standard
+// output is switched to UTF-8 while the program runs.
 namespace console {
 
 struct StandardInput {

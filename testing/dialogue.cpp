@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace dialogue_testing {
 namespace {
@@ -19,10 +20,62 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds run_limit{60};
 constexpr std::chrono::seconds prompt_limit{10};
 
-[[noreturn]] void exec_program(const char* path) {
-  signal(SIGPIPE, SIG_DFL);
-  execl(path, path, static_cast<char*>(nullptr));
-  _exit(127);
+// With DIALOGUE_WINDOWS_BUILD set, the tests run the Windows build of each
+// program instead, NAME.exe in that folder for the program built at .../NAME,
+// started by the command DIALOGUE_RUNNER (such as wine).
+const char* const windows_build = std::getenv("DIALOGUE_WINDOWS_BUILD");
+const char* const runner = std::getenv("DIALOGUE_RUNNER");
+
+// What starts the program built at `path`, made before fork: the program
+// itself, or the runner with the program's Windows build.
+class Command {
+ public:
+  explicit Command(const char* path) : path_(path) {
+    if (windows_build != nullptr) {
+      path_ = std::string(windows_build) + "/" + path_.substr(path_.rfind('/') + 1) + ".exe";
+    }
+  }
+
+  [[noreturn]] void exec() const {
+    signal(SIGPIPE, SIG_DFL);
+    if (windows_build != nullptr && runner != nullptr) {
+      execlp(runner, runner, path_.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(path_.c_str(), path_.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+
+ private:
+  std::string path_;
+};
+
+// A Windows program writes its standard output in text mode, each newline as
+// CR LF.
+std::string as_written(std::string_view text) {
+  if (windows_build == nullptr) {
+    return std::string(text);
+  }
+  std::string written;
+  for (const char byte : text) {
+    if (byte == '\n') {
+      written += '\r';
+    }
+    written += byte;
+  }
+  return written;
+}
+
+// Ends the running test as skipped when it runs a Windows build. Google Test
+// takes an AssertionException for a result already reported, so the test stops
+// here and checks nothing more.
+void skip_for_windows_build(const char* reason) {
+  if (windows_build == nullptr) {
+    return;
+  }
+  [reason] { GTEST_SKIP() << reason; }();
+  throw ::testing::AssertionException(
+      ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, reason));
 }
 
 int exit_status(int process) {
@@ -60,6 +113,11 @@ const IgnoreBrokenPipes ignore_broken_pipes;
 }  // namespace
 
 Run run_program(const char* path, std::string_view input, OutputTo output_to) {
+  if (output_to != OutputTo::pipe) {
+    skip_for_windows_build(
+        "a full or closed Linux descriptor reaches a Windows program only as Wine translates it");
+  }
+  const Command command(path);
   int to_program[2];
   int from_program[2];
   int errors_from_program[2];
@@ -85,7 +143,7 @@ Run run_program(const char* path, std::string_view input, OutputTo output_to) {
         close(descriptor);
       }
     }
-    exec_program(path);
+    command.exec();
   }
   close(to_program[0]);
   close(from_program[1]);
@@ -141,7 +199,7 @@ Run run_program(const char* path, std::string_view input, OutputTo output_to) {
 
 void expect_dialogue(const char* path, const Dialogue& dialogue) {
   const Run run = run_program(path, dialogue.input);
-  EXPECT_EQ(run.output, dialogue.output);
+  EXPECT_EQ(run.output, as_written(dialogue.output));
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.status, 0);
 }
@@ -155,6 +213,12 @@ void PrintTo(const Dialogue& dialogue, std::ostream* out) {
 }
 
 Conversation::Conversation(const char* path, Channel channel) {
+  if (channel == Channel::terminal) {
+    skip_for_windows_build(
+        "under Wine a terminal becomes a Wine console, which redraws the output with control "
+        "sequences of its own");
+  }
+  const Command command(path);
   int to_program[2] = {-1, -1};
   int from_program[2] = {-1, -1};
   int terminal = -1;
@@ -197,7 +261,7 @@ Conversation::Conversation(const char* path, Channel channel) {
       close(console);
       close(terminal);
     }
-    exec_program(path);
+    command.exec();
   }
   if (channel == Channel::pipes) {
     close(to_program[0]);
@@ -230,13 +294,14 @@ bool Conversation::receive_until(std::size_t size) {
 }
 
 ::testing::AssertionResult Conversation::expect(std::string_view text) {
-  const bool arrived = receive_until(matched_ + text.size());
+  const std::string expected = as_written(text);
+  const bool arrived = receive_until(matched_ + expected.size());
   const std::string_view written = std::string_view(received_).substr(matched_);
-  if (!arrived || written.substr(0, text.size()) != text) {
+  if (!arrived || written.substr(0, expected.size()) != expected) {
     return ::testing::AssertionFailure()
-           << "expected \"" << text << "\" but the program wrote \"" << written << "\"";
+           << "expected \"" << expected << "\" but the program wrote \"" << written << "\"";
   }
-  matched_ += text.size();
+  matched_ += expected.size();
   return ::testing::AssertionSuccess();
 }
 
