@@ -146,7 +146,7 @@ class Scanner {
 
   bool block_is(Run run, std::size_t at) const {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_.data() + at));
-    __m128i matches = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'));
+    __m128i matches = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('0'));  // Run::zeros
     if (run == Run::white_space) {
       matches =
           _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), bytes_within(bytes, '\t', '\r'));
