@@ -8,7 +8,7 @@ int main(void) {
   if (grade == 'A') {
     puts("You have a score within a range of 90-100 point.");
   } else if (grade == 'B') {
-    puts("You have a score within a range of 80-99 point.");
+    puts("You have a score within a range of 80-89 point.");
   } else if (grade == 'C') {
     puts("You have a score within a range of 70-79 point.");
   } else if (grade == 'D') {
