@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // format_fixed_point against std::snprintf with "%.2f" and "%.3f" on values
 // such as the programs write.
 #include <benchmark/benchmark.h>

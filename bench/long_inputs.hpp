@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef BENCH_LONG_INPUTS_HPP
 #define BENCH_LONG_INPUTS_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes one of the long inputs to standard output, for reads from a file:
 // `make_long_input blanks|integer|real`.
 #include <cstdio>

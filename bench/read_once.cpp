@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One read from standard input, by the console scanner or by std::scanf, as a
 // whole process: `read_once scanner|scanf %d|%f`. Writes the value on standard
 // output, then on standard error the seconds the read took and the peak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner against std::sscanf on the same bytes in memory: a typical short
 // answer, and inputs of 10^8 bytes where the work is per byte.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fourfunction: applies one of the four basic operations to two real numbers.
 #include "console/dialogue.hpp"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of all programs and their manual pages: `cpack -G DEB` in a
 # release build tree, or `cpack --preset release`.
 set(CPACK_GENERATOR DEB)

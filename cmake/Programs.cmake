@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler settings of every target of the project.
 add_library(dialogues_settings INTERFACE)
 target_compile_options(dialogues_settings INTERFACE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles for 64-bit Windows with the MinGW-w64 compiler of the POSIX
 # thread model (Debian's g++-mingw-w64-x86-64-posix); the `windows` preset uses it.
 set(CMAKE_SYSTEM_NAME Windows)

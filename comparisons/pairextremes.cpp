@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pairextremes: names the smaller and the larger of two real numbers, or says they are equal.
 #include "console/dialogue.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // signum: writes the sign of an integer as -1, 1 or 0, with no newline after it.
 #include "console/dialogue.hpp"
 

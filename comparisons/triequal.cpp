@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // triequal: says whether three integers are equal, after writing its evaluation code.
 #include "console/dialogue.hpp"
 

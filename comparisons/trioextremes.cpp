@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trioextremes: writes the largest and the smallest of three integers.
 #include "console/dialogue.hpp"
 

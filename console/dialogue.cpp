@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/dialogue.hpp"
 
 #include <cerrno>
@@ -57,7 +58,9 @@ void write_line(std::string_view text) {
   output.writer().write_text("\n");
 }
 
-void write_char(char byte) { output.writer().write_text({&byte, 1}); }
+void write_char(char byte) {
+  output.writer().write_text({&byte, 1});
+}
 
 int read_int(InputConversion conversion) {
   output.flush();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CONSOLE_DIALOGUE_HPP
 #define CONSOLE_DIALOGUE_HPP
 

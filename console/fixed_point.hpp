@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CONSOLE_FIXED_POINT_HPP
 #define CONSOLE_FIXED_POINT_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/fixed_point.hpp"
 
 #include <gtest/gtest.h>

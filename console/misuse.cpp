@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogue calls that must not compile, one per MISUSE number; number 0 is the
 // correct form of each and must compile. Built by the tests with -fsyntax-only.
 #include "console/dialogue.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/nearest_float.hpp"
 
 #include <algorithm>

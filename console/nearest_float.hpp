@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CONSOLE_NEAREST_FLOAT_HPP
 #define CONSOLE_NEAREST_FLOAT_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CONSOLE_SCANNER_HPP
 #define CONSOLE_SCANNER_HPP
 

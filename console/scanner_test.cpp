@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/scanner.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CONSOLE_STANDARD_STREAMS_HPP
 #define CONSOLE_STANDARD_STREAMS_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CONSOLE_TEMPLATES_HPP
 #define CONSOLE_TEMPLATES_HPP
 
@@ -92,7 +93,7 @@ template <typename... Values>
 class Template {
  public:
   template <typename Text>
-    requires std::convertible_to<const Text&, std::string_view>
+  requires std::convertible_to<const Text&, std::string_view>
   consteval Template(const Text& text) : text_(text) {  // NOLINT: implicit by design
     if (!template_matches<Values...>(text_)) {
       template_does_not_fit_its_values();
@@ -116,8 +117,9 @@ template <typename Value>
 class Conversion {
  public:
   template <typename Text>
-    requires std::convertible_to<const Text&, std::string_view>
-  consteval Conversion(const Text& text) : conversion_(parse(text)) {}  // NOLINT: implicit by design
+  requires std::convertible_to<const Text&, std::string_view>
+  consteval Conversion(const Text& text)
+      : conversion_(parse(text)) {}  // NOLINT: implicit by design
 
   constexpr InputConversion conversion() const { return conversion_; }
 

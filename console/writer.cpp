@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/writer.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef CONSOLE_WRITER_HPP
 #define CONSOLE_WRITER_HPP
 
@@ -22,9 +23,9 @@ concept ByteSink = requires(Sink& sink, std::span<const char> bytes) {
 
 // One value handed to a write template; its conversion says which member counts.
 struct Argument {
-  constexpr Argument(int value) : integer(value) {}  // NOLINT: implicit by design
+  constexpr Argument(int value) : integer(value) {}     // NOLINT: implicit by design
   constexpr Argument(char value) : character(value) {}  // NOLINT
-  constexpr Argument(double value) : real(value) {}  // NOLINT
+  constexpr Argument(double value) : real(value) {}     // NOLINT
 
   int integer = 0;
   char character = '\0';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // digitmirror: writes the digits of a three-digit number and the number they make backwards.
 #include "console/dialogue.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // digitorder: splits a three-digit number into its digits and tells whether they rise strictly.
 #include "console/dialogue.hpp"
 

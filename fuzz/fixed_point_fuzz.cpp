@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: format_fixed_point against the C library's "%.Nf" for doubles
 // and widened floats taken from the fuzz bytes, at every precision it offers.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's LLVMFuzzerTestOneInput once on each file of the given
 // folders (or on the given files), so the seed corpus also runs as an ordinary
 // test with any compiler.

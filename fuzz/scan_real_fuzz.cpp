@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: repeated "%f" reads over arbitrary input.
 #include "fuzz/scanner_check.hpp"
 

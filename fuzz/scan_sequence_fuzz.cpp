@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a sequence of mixed reads over one input.
 #include "fuzz/scanner_check.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FUZZ_SCANNER_CHECK_HPP
 #define FUZZ_SCANNER_CHECK_HPP
 

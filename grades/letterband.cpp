@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // letterband: writes the range of points that a letter grade from A to F stands for.
 #include "console/dialogue.hpp"
 

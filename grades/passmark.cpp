@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // passmark: says whether a score passes the mark of 60, framed by empty lines.
 #include "console/dialogue.hpp"
 

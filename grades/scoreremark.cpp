@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scoreremark: echoes a numeric score and adds a remark for its band.
 #include "console/dialogue.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progelement: the element at position n of an arithmetic progression.
 #include "console/dialogue.hpp"
 #include "progressions/wrapping.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progtotal: the total of the first n elements of an arithmetic progression.
 #include "console/dialogue.hpp"
 #include "progressions/wrapping.hpp"

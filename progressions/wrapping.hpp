@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PROGRESSIONS_WRAPPING_HPP
 #define PROGRESSIONS_WRAPPING_HPP
 

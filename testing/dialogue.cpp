@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testing/dialogue.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef TESTING_DIALOGUE_HPP
 #define TESTING_DIALOGUE_HPP
 

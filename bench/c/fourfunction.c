@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <stdio.h>
 
 int main(void) {
@@ -5,7 +6,10 @@ int main(void) {
   float num1, num2;
   double result;
 
-  puts("Welche Rechenoperation m\xC3\xB6" "chten sie durchf\xC3\xBC" "hren? ");
+  puts(
+      "Welche Rechenoperation m\xC3\xB6"
+      "chten sie durchf\xC3\xBC"
+      "hren? ");
   puts("+, -, /, * - Bitte geben Sie das Zeichen ein: ");
   scanf("%c", &operation);
   puts("Bitte geben sich 2 Zahlen ein!");
@@ -15,10 +19,18 @@ int main(void) {
   scanf("%f", &num2);
 
   switch (operation) {
-    case '+': result = (double)num1 + num2; break;
-    case '-': result = (double)num1 - num2; break;
-    case '*': result = (double)num1 * num2; break;
-    case '/': result = (double)num1 / num2; break;
+    case '+':
+      result = (double)num1 + num2;
+      break;
+    case '-':
+      result = (double)num1 - num2;
+      break;
+    case '*':
+      result = (double)num1 * num2;
+      break;
+    case '/':
+      result = (double)num1 / num2;
+      break;
     default:
       puts("ERROR - falsche Eingabe! ");
       return 0;
