@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace dialogue_testing {
 namespace {
@@ -474,22 +473,25 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
   close(errors_from_program[1]);
   const std::string_view* next = pieces.begin();
   bool started = false;
+  bool input_open = true;
   Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::here, [&] {
     if (!started) {
       started = true;
       return pause;
     }
     // Each piece is far smaller than the pipe, so it is written at once.
-    if (write(to_program[1], next->data(), next->size()) != static_cast<ssize_t>(next->size())) {
+    if (next != pieces.end() &&
+        write(to_program[1], next->data(), next->size()) != static_cast<ssize_t>(next->size())) {
       ADD_FAILURE() << "could not send the input: " << std::strerror(errno);
     }
-    if (++next != pieces.end()) {
+    if (next != pieces.end() && ++next != pieces.end()) {
       return pause;
     }
     close(to_program[1]);
+    input_open = false;
     return std::chrono::milliseconds(-1);
   });
-  if (next != pieces.end()) {
+  if (input_open) {
     close(to_program[1]);
   }
   close(from_program[0]);
@@ -498,9 +500,6 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
 }
 
 Run run_with_slowly_drained_output(const char* path, std::string_view input) {
-  skip_for_windows_build(
-      "Wine keeps the pipe of a Windows program's standard output to itself, with the room it "
-      "chooses");
   const Command command(path);
   int to_program[2];
   int from_program[2];
@@ -533,15 +532,15 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input) {
   close(to_program[0]);
   close(from_program[1]);
   close(errors_from_program[1]);
-  // Drained 64 bytes every 2 ms until the output ends; this end alone is
-  // non-blocking, so that a slow program cannot hold the test.
+  // Drained a 64th of the pipe every 2 ms until the output ends; this end
+  // alone is non-blocking, so that a slow program cannot hold the test.
   fcntl(from_program[0], F_SETFL, fcntl(from_program[0], F_GETFL) | O_NONBLOCK);
   std::string drained;
+  std::string chunk(static_cast<std::size_t>(capacity) / 64, '\0');
   Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::by_act, [&] {
-    char chunk[64];
-    const ssize_t received = read(from_program[0], chunk, sizeof chunk);
+    const ssize_t received = read(from_program[0], chunk.data(), chunk.size());
     if (received > 0) {
-      drained.append(chunk, static_cast<std::size_t>(received));
+      drained.append(chunk.data(), static_cast<std::size_t>(received));
     }
     return std::chrono::milliseconds(received == 0 ? -1 : 2);
   });
@@ -557,8 +556,11 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input) {
 
 void expect_read_error(const char* path, UnreadableInput input, std::string_view prompts) {
   const Run run = run_with_unreadable_input(path, input);
-  const char* const reason =
-      input == UnreadableInput::directory ? "Is a directory" : "Bad file descriptor";
+  // Wine hands a Windows program either of them as a handle that its C
+  // library's _read fails on with EINVAL.
+  const char* const reason = windows_build != nullptr              ? "Invalid argument"
+                             : input == UnreadableInput::directory ? "Is a directory"
+                                                                   : "Bad file descriptor";
   EXPECT_EQ(run.error, as_written(program_name(path) + ": read error: " + reason + "\n"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, as_written(prompts));
