@@ -102,7 +102,7 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
 
 // Runs `path` with all of `input` at once and standard output a non-blocking
 // pipe that has only a few bytes of room at the start and is drained slowly, a
-// few bytes at a time; `output` holds what the program wrote.
+// 64th of the pipe every 2 ms; `output` holds what the program wrote.
 Run run_with_slowly_drained_output(const char* path, std::string_view input);
 
 // Expects "<program>: read error: <reason>" on standard error, status 1, and
