@@ -14,7 +14,14 @@
 
 namespace {
 
-constinit console::Scanner<console::StandardInput> input{console::StandardInput{}};
+// Standard input, its end and its errors alike the end of the input.
+struct Input {
+  std::size_t read_some(std::span<char> into) {
+    return console::StandardInput{}.read_some(into).count;
+  }
+};
+
+constinit console::Scanner<Input> input{Input{}};
 
 double seconds_now() {
   timespec now{};

@@ -31,6 +31,10 @@ const Dialogue dialogues[] = {
      PROMPTS
      "300000000549775575777803994281145270272.00 * 300000000549775575777803994281145270272.00 = "
      "90000000329865345768935580290503064154605758764342277102584795732315926953984.00 \n"},
+    // Sums and quotients, too, are computed in double precision.
+    {"AddsBeyondSinglePrecision", "+ 16777216 1", PROMPTS "16777216.00 + 1.00 = 16777217.00 \n"},
+    {"DividesBeyondSinglePrecision", "/ 1e10 3",
+     PROMPTS "10000000000.00 / 3.00 = 3333333333.33 \n"},
     {"TakesADecimalCommaAsTheEndOfTheNumber", "+\n3,5\n", PROMPTS "3.00 + 0.00 = 3.00 \n"},
     {"RejectsALetter", "x\n1\n2\n", PROMPTS "ERROR - falsche Eingabe! \n"},
     {"RejectsABlankBeforeTheOperator", " +\n1\n2\n", PROMPTS "ERROR - falsche Eingabe! \n"},
@@ -41,6 +45,14 @@ const Dialogue dialogues[] = {
 };
 
 DIALOGUE_TABLE_TEST(Fourfunction, dialogues);
+
+// Standard input unreadable (read errors) or non-blocking, standard output
+// non-blocking and slow to take the bytes.
+DIALOGUE_FAULT_TESTS(FourfunctionFaults,
+                     "Welche Rechenoperation m\xC3\xB6"
+                     "chten sie durchf\xC3\xBChren? \n"
+                     "+, -, /, * - Bitte geben Sie das Zeichen ein: \n",
+                     dialogues[0]);
 
 // Each answer is sent only after its prompt has been seen, so a prompt that
 // stays in a buffer, or a read that waits for more than its line, fails here.
@@ -63,6 +75,11 @@ TEST(FourfunctionConversation, ThroughPipes) {
 
 TEST(FourfunctionConversation, AtATerminal) {
   talk_as_a_person(Conversation::Channel::terminal);
+}
+
+// At a terminal left non-blocking, each read waits for the answer typed.
+TEST(FourfunctionConversation, AtANonBlockingTerminal) {
+  talk_as_a_person(Conversation::Channel::non_blocking_terminal);
 }
 
 TEST(FourfunctionOutput, FullDeviceIsAWriteError) {

@@ -40,6 +40,12 @@ const Dialogue dialogues[] = {
 
 DIALOGUE_TABLE_TEST(Pairextremes, dialogues);
 
+// Standard input unreadable (read errors) or non-blocking, standard output
+// non-blocking and slow to take the bytes.
+DIALOGUE_FAULT_TESTS(PairextremesFaults,
+                     "Finding MAX and MIN between 2 number\nPlease enter your first float number: ",
+                     dialogues[0]);
+
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(PairextremesConversation, AtATerminal) {

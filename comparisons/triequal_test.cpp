@@ -35,6 +35,10 @@ const Dialogue dialogues[] = {
 
 DIALOGUE_TABLE_TEST(Triequal, dialogues);
 
+// Standard input unreadable (read errors) or non-blocking, standard output
+// non-blocking and slow to take the bytes.
+DIALOGUE_FAULT_TESTS(TriequalFaults, "EQUAL or NOT EQUAL\nValue 1: ", dialogues[0]);
+
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(TriequalConversation, AtATerminal) {
@@ -44,6 +48,17 @@ TEST(TriequalConversation, AtATerminal) {
                           {"Value 2: ", "03\n"},
                           {"Value 3: ", "0x3\n"},
                           {"Auswertung: 1\n3 and 3 and 3 are equal\n"},
+                      });
+}
+
+// The end of the input typed at a terminal (Ctrl-D) holds for every read
+// after it: the program answers at once and ends without waiting again.
+TEST(TriequalConversation, EndOfInputAtATerminalIsFinal) {
+  expect_conversation(PROGRAM_PATH, Conversation::Channel::terminal,
+                      {
+                          {"EQUAL or NOT EQUAL\nValue 1: ", "4\n"},
+                          {"Value 2: ", "\x04"},
+                          {"Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n"},
                       });
 }
 

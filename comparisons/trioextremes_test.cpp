@@ -34,6 +34,10 @@ const Dialogue dialogues[] = {
 
 DIALOGUE_TABLE_TEST(Trioextremes, dialogues);
 
+// Standard input unreadable (read errors) or non-blocking, standard output
+// non-blocking and slow to take the bytes.
+DIALOGUE_FAULT_TESTS(TrioextremesFaults, "Enter first nubmer: ", dialogues[0]);
+
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(TrioextremesConversation, AtATerminal) {

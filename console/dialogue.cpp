@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "console/scanner.hpp"
 #include "console/standard_streams.hpp"
@@ -16,11 +15,7 @@ extern const char program_name[];
 namespace {
 
 [[noreturn]] void exit_on_write_error() {
-  const char* const reason = std::strerror(errno);
-  write_standard_error(program_name);
-  write_standard_error(": write error: ");
-  write_standard_error(reason);
-  write_standard_error("\n");
+  write_diagnostic(program_name, "write error", errno);
   std::_Exit(EXIT_FAILURE);
 }
 
@@ -45,7 +40,32 @@ class Output {
 };
 
 constinit Output output;
-constinit Scanner<StandardInput> input{StandardInput{}};
+
+// What was written so far goes out, then the reason, and the dialogue ends
+// there with status 1: nothing is computed from the zeros a failed read would
+// give. Output that cannot be written is reported too.
+[[noreturn]] void exit_on_read_error() {
+  const int error = errno;
+  if (!output.writer().flush()) {
+    write_diagnostic(program_name, "write error", errno);
+  }
+  write_diagnostic(program_name, "read error", error);
+  std::_Exit(EXIT_FAILURE);
+}
+
+// Standard input as the scanner takes it: the end of the input reads as zeros,
+// and a read error ends the program.
+struct Input {
+  std::size_t read_some(std::span<char> into) {
+    const Received received = StandardInput{}.read_some(into);
+    if (received.failed) {
+      exit_on_read_error();
+    }
+    return received.count;
+  }
+};
+
+constinit Scanner<Input> input{Input{}};
 
 }  // namespace
 

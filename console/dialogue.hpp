@@ -12,7 +12,9 @@
 // input and standard output. Output is buffered and always flushed before a
 // read waits for input and when the program ends. If standard output cannot be
 // written, the program reports "<program>: write error: <reason>" on standard
-// error and exits with status 1.
+// error and exits with status 1; if standard input cannot be read, it flushes
+// its output, reports "<program>: read error: <reason>" and exits with status
+// 1. The end of the input is no error: every read after it gives 0.
 namespace console {
 
 void write_arguments(std::string_view text, std::span<const Argument> arguments);

@@ -150,6 +150,9 @@ const Case cases[] = {
     {"1e99999999999999999999999", {{Read::real, infinity}}, ""},
     {"-1e50", {{Read::real, -infinity}}, ""},
     {"1e-99999999999999999999999", {{Read::real, 0}}, ""},
+    // Exponents saturate: 2^64 + 1 must not wrap around to 1.
+    {"1e18446744073709551617", {{Read::real, infinity}}, ""},
+    {"1e-18446744073709551617", {{Read::real, 0}}, ""},
     {"2.5 +", {{Read::real, 2.5}, {Read::real, 0}}, "+"},
 };
 
@@ -191,6 +194,55 @@ TEST(ScannerLines, EachReadTakesNoMoreLinesThanItNeeds) {
   EXPECT_EQ(scanner.read_real(), 4.0F);
   EXPECT_EQ(calls, 3U);
 }
+
+// A terminal hands over one line per read, and a line may end just short of a
+// block of 16 bytes, or just past one, with the bytes of an earlier, longer line
+// still in the buffer behind it. A block test must never reach them. The
+// parameter is the length of the line under test.
+class ScannerLineEnds : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ScannerLineEnds, WhiteSpace) {
+  const std::size_t length = GetParam();
+  std::size_t calls = 0;
+  const std::string earlier = std::string(47, ' ') + "1";
+  const std::string line = std::string(length - 1, ' ') + "\n";
+  Scanner<LineSource> scanner(LineSource{{earlier, line, "2\n"}, &calls});
+  EXPECT_EQ(scanner.read_decimal(), 1);
+  EXPECT_EQ(scanner.read_decimal(), 2);
+  EXPECT_EQ(calls, 3U);
+  EXPECT_EQ(scanner.read_decimal(), 0);
+}
+
+TEST_P(ScannerLineEnds, Digits) {
+  const std::size_t length = GetParam();
+  std::size_t calls = 0;
+  const std::string earlier = std::string(47, '7') + "\n";
+  const std::string line = std::string(length, '1');
+  Scanner<LineSource> scanner(LineSource{{earlier, line, " 2\n"}, &calls});
+  std::uint32_t sevens = 0;
+  for (int digit = 0; digit != 47; ++digit) {
+    sevens = sevens * 10U + 7U;
+  }
+  std::uint32_t ones = 0;
+  for (std::size_t digit = 0; digit != length; ++digit) {
+    ones = ones * 10U + 1U;
+  }
+  EXPECT_EQ(scanner.read_decimal(), static_cast<std::int32_t>(sevens));
+  EXPECT_EQ(scanner.read_decimal(), static_cast<std::int32_t>(ones));
+  EXPECT_EQ(scanner.read_decimal(), 2);
+}
+
+TEST_P(ScannerLineEnds, LeadingZeros) {
+  const std::size_t length = GetParam();
+  std::size_t calls = 0;
+  const std::string earlier = std::string(47, '0') + "\n";
+  const std::string line = std::string(length, '0');
+  Scanner<LineSource> scanner(LineSource{{earlier, line, "1.5\n"}, &calls});
+  EXPECT_EQ(scanner.read_real(), 0.0F);
+  EXPECT_EQ(scanner.read_real(), 1.5F);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ScannerLineEnds, ::testing::Values(15, 16, 17, 31, 32, 33));
 
 // Produces a long input without holding it: a prefix byte repeated, then a tail.
 struct LongSource {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "console/standard_streams.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -11,6 +11,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -22,14 +23,18 @@ constexpr int output_descriptor = 1;
 constexpr int error_descriptor = 2;
 
 #ifdef _WIN32
-using Count = int;
-constexpr std::size_t largest_transfer = INT_MAX;
-Count read_descriptor(int descriptor, char* into, std::size_t size) {
-  return _read(descriptor, into, static_cast<unsigned>(size));
-}
-Count write_descriptor(int descriptor, const char* bytes, std::size_t size) {
-  return _write(descriptor, bytes, static_cast<unsigned>(size));
-}
+// Windows' _read and _write give no EAGAIN, so nothing is waited for; were one
+// to come, it would be reported as the failure it then is.
+struct SystemCalls {
+  static constexpr std::size_t largest_transfer = INT_MAX;
+  static int read(int descriptor, char* into, std::size_t size) {
+    return _read(descriptor, into, static_cast<unsigned>(size));
+  }
+  static int write(int descriptor, const char* bytes, std::size_t size) {
+    return _write(descriptor, bytes, static_cast<unsigned>(size));
+  }
+  static bool wait(int, Readiness) { return false; }
+};
 
 // A console shows the bytes written to it in its output code page, but the
 // texts are UTF-8: while the program runs, a console as standard output is
@@ -63,55 +68,38 @@ class UnicodeConsole {
 // the last output has been flushed at exit.
 [[gnu::init_priority(101)]] UnicodeConsole unicode_console;
 #else
-using Count = ssize_t;
-constexpr std::size_t largest_transfer = SSIZE_MAX;
-Count read_descriptor(int descriptor, char* into, std::size_t size) {
-  return ::read(descriptor, into, size);
-}
-Count write_descriptor(int descriptor, const char* bytes, std::size_t size) {
-  return ::write(descriptor, bytes, size);
-}
+struct SystemCalls {
+  static constexpr std::size_t largest_transfer = SSIZE_MAX;
+  static ssize_t read(int descriptor, char* into, std::size_t size) {
+    return ::read(descriptor, into, size);
+  }
+  static ssize_t write(int descriptor, const char* bytes, std::size_t size) {
+    return ::write(descriptor, bytes, size);
+  }
+  // Until the descriptor is ready, or hung up or failed, which the next read
+  // or write then tells; a signal ends the wait early, and the caller retries.
+  static bool wait(int descriptor, Readiness readiness) {
+    pollfd watched{descriptor, static_cast<short>(readiness == Readiness::input ? POLLIN : POLLOUT),
+                   0};
+    return ::poll(&watched, 1, -1) >= 0 || errno == EINTR;
+  }
+};
 #endif
 
-bool write_everything(int descriptor, std::span<const char> bytes) {
-  while (!bytes.empty()) {
-    const Count written = write_descriptor(descriptor, bytes.data(),
-                                           std::min<std::size_t>(bytes.size(), largest_transfer));
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      if (written == 0) {
-        errno = EIO;  // nothing written and no reason given
-      }
-      return false;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return true;
-}
+constinit SystemCalls system_calls;
 
 }  // namespace
 
-std::size_t StandardInput::read_some(std::span<char> into) {
-  while (true) {
-    const Count received = read_descriptor(input_descriptor, into.data(),
-                                           std::min<std::size_t>(into.size(), largest_transfer));
-    if (received >= 0) {
-      return static_cast<std::size_t>(received);
-    }
-    if (errno != EINTR) {
-      return 0;
-    }
-  }
+Received StandardInput::read_some(std::span<char> into) {
+  return console::read_some(system_calls, input_descriptor, into);
 }
 
 bool StandardOutput::write_all(std::span<const char> bytes) {
-  return write_everything(output_descriptor, bytes);
+  return write_everything(system_calls, output_descriptor, bytes);
 }
 
-void write_standard_error(std::string_view text) {
-  write_everything(error_descriptor, text);
+void write_diagnostic(std::string_view program, std::string_view what, int error) {
+  console::write_diagnostic(system_calls, error_descriptor, program, what, std::strerror(error));
 }
 
 }  // namespace console

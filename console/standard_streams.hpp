@@ -6,15 +6,19 @@
 #include <span>
 #include <string_view>
 
+#include "console/descriptor_transfers.hpp"
+
 // The process's standard descriptors, read and written directly: what is
 // available is taken at once, so a read never waits for more than one line of
-// a terminal, and nothing is buffered twice. On Windows, a console as standard
-// output is switched to UTF-8 while the program runs.
+// a terminal, and nothing is buffered twice. A descriptor left non-blocking is
+// waited for, with its flags left as they are. On Windows, a console as
+// standard output is switched to UTF-8 while the program runs.
 namespace console {
 
 struct StandardInput {
-  // Some bytes, as many as are ready; 0 at the end of the input or on an error.
-  std::size_t read_some(std::span<char> into);
+  // Some bytes, as many as are ready once one is; none at the end of the
+  // input; or a failure, with errno telling why.
+  Received read_some(std::span<char> into);
 };
 
 struct StandardOutput {
@@ -22,8 +26,9 @@ struct StandardOutput {
   bool write_all(std::span<const char> bytes);
 };
 
-// Writes a diagnostic to standard error, as far as it can.
-void write_standard_error(std::string_view text);
+// Writes "<program>: <what>: <the text of error>\n" to standard error, in one
+// write, as far as it can.
+void write_diagnostic(std::string_view program, std::string_view what, int error);
 
 }  // namespace console
 

@@ -2,6 +2,7 @@
 #include "console/writer.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <limits>
 #include <string>
@@ -84,6 +85,24 @@ TEST(WriterBuffer, AFailedSinkStaysFailed) {
   EXPECT_FALSE(writer.flush());
   writer.write_text("ab");
   EXPECT_FALSE(writer.flush());
+  EXPECT_EQ(output, "");
+}
+
+TEST(WriterBuffer, MuchOutputToAFailedSinkIsDropped) {
+  // A writer that went on filling its buffer after a failed flush would never
+  // return here: the test process ends itself rather than hang.
+  alarm(10);
+  std::string output;
+  int writes = 0;
+  Writer<TextSink> writer(TextSink{&output, 0, &writes});
+  const std::string line(1000, 'x');
+  for (int count = 0; count != 20; ++count) {
+    writer.write_text(line);
+  }
+  writer.write_text(std::string(10000, 'y'));
+  alarm(0);
+  EXPECT_FALSE(writer.flush());
+  EXPECT_EQ(writes, 1);
   EXPECT_EQ(output, "");
 }
 

@@ -35,6 +35,10 @@ const Dialogue dialogues[] = {
 
 DIALOGUE_TABLE_TEST(Digitmirror, dialogues);
 
+// Standard input unreadable (read errors) or non-blocking, standard output
+// non-blocking and slow to take the bytes.
+DIALOGUE_FAULT_TESTS(DigitmirrorFaults, PROMPT, dialogues[0]);
+
 // The answer is sent only after the prompt has been seen, so a prompt written
 // after the read fails here.
 TEST(DigitmirrorConversation, AsksBeforeTheRead) {

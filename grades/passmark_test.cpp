@@ -25,6 +25,10 @@ const Dialogue dialogues[] = {
 
 DIALOGUE_TABLE_TEST(Passmark, dialogues);
 
+// Standard input unreadable (read errors) or non-blocking, standard output
+// non-blocking and slow to take the bytes.
+DIALOGUE_FAULT_TESTS(PassmarkFaults, PROMPT, dialogues[0]);
+
 // The answer is sent only after the prompt has been seen, so a prompt left in a
 // buffer fails here.
 TEST(PassmarkConversation, AtATerminal) {

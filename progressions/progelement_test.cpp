@@ -34,6 +34,11 @@ const Dialogue dialogues[] = {
 
 DIALOGUE_TABLE_TEST(Progelement, dialogues);
 
+// Standard input unreadable (read errors) or non-blocking, standard output
+// non-blocking and slow to take the bytes.
+DIALOGUE_FAULT_TESTS(ProgelementFaults,
+                     "Hello to your n-th Term calculation!\nEnter start value: ", dialogues[0]);
+
 // Each answer is sent only after its prompt has been seen, so a prompt written
 // after its read fails here.
 TEST(ProgelementConversation, AsksBeforeEachRead) {

@@ -214,7 +214,7 @@ void PrintTo(const Dialogue& dialogue, std::ostream* out) {
 }
 
 Conversation::Conversation(const char* path, Channel channel) {
-  if (channel == Channel::terminal) {
+  if (channel != Channel::pipes) {
     skip_for_windows_build(
         "under Wine a terminal becomes a Wine console, which redraws the output with control "
         "sequences of its own");
@@ -257,6 +257,9 @@ Conversation::Conversation(const char* path, Channel channel) {
       settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
       tcsetattr(console, TCSANOW, &settings);
+      if (channel == Channel::non_blocking_terminal) {
+        fcntl(console, F_SETFL, fcntl(console, F_GETFL) | O_NONBLOCK);
+      }
       dup2(console, STDIN_FILENO);
       dup2(console, STDOUT_FILENO);
       close(console);
@@ -341,6 +344,243 @@ void expect_conversation(const char* path, Conversation::Channel channel,
     }
   }
   EXPECT_TRUE(person.expect_exit());
+}
+
+// Input and output that fail or would block.
+
+namespace {
+
+// Starts the program with `input` and `output` as its standard input and
+// output (each closed when -1) and `error` as its standard error; the parent's
+// ends of its pipes, `others`, are closed in it.
+pid_t start_program(const Command& command, int input, int output, int error,
+                    std::initializer_list<int> others) {
+  const pid_t process = fork();
+  if (process == 0) {
+    const int standard[] = {input, output, error};
+    for (int descriptor = 0; descriptor != 3; ++descriptor) {
+      if (standard[descriptor] < 0) {
+        close(descriptor);
+      } else if (standard[descriptor] != descriptor) {
+        dup2(standard[descriptor], descriptor);
+      }
+    }
+    for (int descriptor : others) {
+      if (descriptor > STDERR_FILENO) {
+        close(descriptor);
+      }
+    }
+    for (int descriptor : standard) {
+      if (descriptor > STDERR_FILENO) {
+        close(descriptor);
+      }
+    }
+    command.exec();
+  }
+  return process;
+}
+
+// Collects standard output and standard error until both end, then the exit
+// status. `act` is called whenever its time has come; it returns how long
+// until it is to be called again, or a negative time when it is done. While
+// `act` drains standard output itself, only standard error is collected here.
+enum class Draining { here, by_act };
+
+template <typename Act>
+Run collect(const char* path, pid_t process, int output, int error, Draining draining, Act act) {
+  Run run;
+  const auto deadline = Clock::now() + run_limit;
+  auto next_act = Clock::now();
+  bool acting = true;
+  bool output_open = true;
+  bool error_open = true;
+  while ((output_open || error_open) && Clock::now() < deadline) {
+    if (acting && Clock::now() >= next_act) {
+      const std::chrono::milliseconds wait = act();
+      acting = wait.count() >= 0;
+      next_act = Clock::now() + wait;
+    }
+    const bool watch_output = output_open && !(acting && draining == Draining::by_act);
+    pollfd watched[2] = {{output, static_cast<short>(watch_output ? POLLIN : 0), 0},
+                         {error, static_cast<short>(error_open ? POLLIN : 0), 0}};
+    if (poll(watched, 2, remaining(acting ? std::min(next_act, deadline) : deadline)) < 0 &&
+        errno != EINTR) {
+      break;
+    }
+    if (watch_output && watched[0].revents != 0) {
+      output_open = drain(output, run.output);
+    }
+    if (error_open && watched[1].revents != 0) {
+      error_open = drain(error, run.error);
+    }
+  }
+  if (output_open || error_open) {
+    ADD_FAILURE() << path << " did not finish within " << run_limit.count() << " s";
+    kill(process, SIGKILL);
+  }
+  run.status = exit_status(process);
+  return run;
+}
+
+// What the program is called in its diagnostics: the name of its file.
+std::string program_name(const char* path) {
+  const std::string_view file(path);
+  return std::string(file.substr(file.rfind('/') + 1));
+}
+
+}  // namespace
+
+Run run_with_unreadable_input(const char* path, UnreadableInput input) {
+  const Command command(path);
+  int from_program[2];
+  int errors_from_program[2];
+  if (pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  const int directory = input == UnreadableInput::directory ? open("/", O_RDONLY) : -1;
+  const pid_t process = start_program(command, directory, from_program[1], errors_from_program[1],
+                                      {from_program[0], errors_from_program[0]});
+  if (directory >= 0) {
+    close(directory);
+  }
+  close(from_program[1]);
+  close(errors_from_program[1]);
+  Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::here,
+                    [] { return std::chrono::milliseconds(-1); });
+  close(from_program[0]);
+  close(errors_from_program[0]);
+  return run;
+}
+
+Run run_with_late_input(const char* path, std::initializer_list<std::string_view> pieces,
+                        std::chrono::milliseconds pause) {
+  const Command command(path);
+  int to_program[2];
+  int from_program[2];
+  int errors_from_program[2];
+  if (pipe(to_program) != 0 || pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  // The flag belongs to the pipe's reading end, which the program shares.
+  fcntl(to_program[0], F_SETFL, fcntl(to_program[0], F_GETFL) | O_NONBLOCK);
+  const pid_t process =
+      start_program(command, to_program[0], from_program[1], errors_from_program[1],
+                    {to_program[1], from_program[0], errors_from_program[0]});
+  close(to_program[0]);
+  close(from_program[1]);
+  close(errors_from_program[1]);
+  const std::string_view* next = pieces.begin();
+  bool started = false;
+  bool input_open = true;
+  Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::here, [&] {
+    if (!started) {
+      started = true;
+      return pause;
+    }
+    // Each piece is far smaller than the pipe, so it is written at once.
+    if (next != pieces.end() &&
+        write(to_program[1], next->data(), next->size()) != static_cast<ssize_t>(next->size())) {
+      ADD_FAILURE() << "could not send the input: " << std::strerror(errno);
+    }
+    if (next != pieces.end() && ++next != pieces.end()) {
+      return pause;
+    }
+    close(to_program[1]);
+    input_open = false;
+    return std::chrono::milliseconds(-1);
+  });
+  if (input_open) {
+    close(to_program[1]);
+  }
+  close(from_program[0]);
+  close(errors_from_program[0]);
+  return run;
+}
+
+Run run_with_slowly_drained_output(const char* path, std::string_view input) {
+  const Command command(path);
+  int to_program[2];
+  int from_program[2];
+  int errors_from_program[2];
+  if (pipe(to_program) != 0 || pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {};
+  }
+  // The input fits in the pipe: all of it is there at the start.
+  if (write(to_program[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    ADD_FAILURE() << "could not send the input: " << std::strerror(errno);
+  }
+  close(to_program[1]);
+  // The smallest pipe, a page, filled all but a few bytes, and non-blocking
+  // for the program, which shares the flag with this writing end.
+  constexpr std::size_t room = 5;
+  const int capacity = fcntl(from_program[1], F_SETPIPE_SZ, 4096);
+  if (capacity <= static_cast<int>(room)) {
+    ADD_FAILURE() << "F_SETPIPE_SZ: " << std::strerror(errno);
+    return {};
+  }
+  const std::string filler(static_cast<std::size_t>(capacity) - room, '#');
+  if (write(from_program[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+    ADD_FAILURE() << "could not fill the pipe: " << std::strerror(errno);
+  }
+  fcntl(from_program[1], F_SETFL, fcntl(from_program[1], F_GETFL) | O_NONBLOCK);
+  const pid_t process =
+      start_program(command, to_program[0], from_program[1], errors_from_program[1],
+                    {from_program[0], errors_from_program[0]});
+  close(to_program[0]);
+  close(from_program[1]);
+  close(errors_from_program[1]);
+  // Drained a 64th of the pipe every 2 ms until the output ends; this end
+  // alone is non-blocking, so that a slow program cannot hold the test.
+  fcntl(from_program[0], F_SETFL, fcntl(from_program[0], F_GETFL) | O_NONBLOCK);
+  std::string drained;
+  std::string chunk(static_cast<std::size_t>(capacity) / 64, '\0');
+  Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::by_act, [&] {
+    const ssize_t received = read(from_program[0], chunk.data(), chunk.size());
+    if (received > 0) {
+      drained.append(chunk.data(), static_cast<std::size_t>(received));
+    }
+    return std::chrono::milliseconds(received == 0 ? -1 : 2);
+  });
+  close(from_program[0]);
+  drained += run.output;
+  if (drained.compare(0, filler.size(), filler) != 0) {
+    ADD_FAILURE() << "the filler did not come back whole";
+  }
+  run.output = drained.substr(std::min(filler.size(), drained.size()));
+  close(errors_from_program[0]);
+  return run;
+}
+
+void expect_read_error(const char* path, UnreadableInput input, std::string_view prompts) {
+  const Run run = run_with_unreadable_input(path, input);
+  // Wine hands a Windows program either of them as a handle that its C
+  // library's _read fails on with EINVAL.
+  const char* const reason = windows_build != nullptr              ? "Invalid argument"
+                             : input == UnreadableInput::directory ? "Is a directory"
+                                                                   : "Bad file descriptor";
+  EXPECT_EQ(run.error, as_written(program_name(path) + ": read error: " + reason + "\n"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, as_written(prompts));
+}
+
+void expect_late_answers(const char* path, const Dialogue& dialogue) {
+  const std::size_t half = dialogue.input.size() / 2;
+  const Run run =
+      run_with_late_input(path, {dialogue.input.substr(0, half), dialogue.input.substr(half)},
+                          std::chrono::milliseconds(300));
+  EXPECT_EQ(run.output, as_written(dialogue.output));
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+void expect_slowly_drained_output(const char* path, const Dialogue& dialogue) {
+  const Run run = run_with_slowly_drained_output(path, dialogue.input);
+  EXPECT_EQ(run.output, as_written(dialogue.output));
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace dialogue_testing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ void PrintTo(const Dialogue& dialogue, std::ostream* out);
 // has appeared, as a person at a console would do.
 class Conversation {
  public:
-  enum class Channel { pipes, terminal };
+  // A non-blocking terminal is one that a parent left set O_NONBLOCK.
+  enum class Channel { pipes, terminal, non_blocking_terminal };
 
   Conversation(const char* path, Channel channel);
   Conversation(const Conversation&) = delete;
@@ -84,7 +86,58 @@ struct Turn {
 void expect_conversation(const char* path, Conversation::Channel channel,
                          std::initializer_list<Turn> turns);
 
+// Input and output that fail or would block.
+
+// Standard input that cannot be read.
+enum class UnreadableInput { directory, closed };
+
+// Runs `path` with standard input the root directory or a closed descriptor.
+Run run_with_unreadable_input(const char* path, UnreadableInput input);
+
+// Runs `path` with standard input a non-blocking pipe on which each of
+// `pieces` arrives `pause` after the one before (the first `pause` after the
+// start), then the end of input.
+Run run_with_late_input(const char* path, std::initializer_list<std::string_view> pieces,
+                        std::chrono::milliseconds pause);
+
+// Runs `path` with all of `input` at once and standard output a non-blocking
+// pipe that has only a few bytes of room at the start and is drained slowly, a
+// 64th of the pipe every 2 ms; `output` holds what the program wrote.
+Run run_with_slowly_drained_output(const char* path, std::string_view input);
+
+// Expects "<program>: read error: <reason>" on standard error, status 1, and
+// on standard output exactly `prompts`, what the program writes before its
+// first read.
+void expect_read_error(const char* path, UnreadableInput input, std::string_view prompts);
+
+// Expects the dialogue's output, nothing on standard error and status 0 when
+// its input arrives late on a non-blocking pipe, in two pieces 0.3 s apart.
+void expect_late_answers(const char* path, const Dialogue& dialogue);
+
+// Expects every byte of the dialogue's output, nothing on standard error and
+// status 0 when standard output is a non-blocking pipe that is drained slowly.
+void expect_slowly_drained_output(const char* path, const Dialogue& dialogue);
+
 }  // namespace dialogue_testing
+
+// Declares SUITE, the tests of the program built at PROGRAM_PATH on input and
+// output that fail or would block: PROMPTS is what it writes before its first
+// read, DIALOGUE a row of its table.
+#define DIALOGUE_FAULT_TESTS(SUITE, PROMPTS, DIALOGUE)                                           \
+  TEST(SUITE, ADirectoryAsInputIsAReadError) {                                                   \
+    dialogue_testing::expect_read_error(PROGRAM_PATH,                                            \
+                                        dialogue_testing::UnreadableInput::directory, PROMPTS);  \
+  }                                                                                              \
+  TEST(SUITE, AClosedInputIsAReadError) {                                                        \
+    dialogue_testing::expect_read_error(PROGRAM_PATH, dialogue_testing::UnreadableInput::closed, \
+                                        PROMPTS);                                                \
+  }                                                                                              \
+  TEST(SUITE, WaitsForLateAnswersOnANonBlockingPipe) {                                           \
+    dialogue_testing::expect_late_answers(PROGRAM_PATH, DIALOGUE);                               \
+  }                                                                                              \
+  TEST(SUITE, WaitsForRoomOnANonBlockingOutputPipe) {                                            \
+    dialogue_testing::expect_slowly_drained_output(PROGRAM_PATH, DIALOGUE);                      \
+  }
 
 // Declares SUITE, the table-driven dialogue test of the program built at
 // PROGRAM_PATH, with one test per row of TABLE.
