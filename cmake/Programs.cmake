@@ -67,5 +67,12 @@ function(add_dialogue_test program source)
   target_compile_definitions(${program}_test PRIVATE PROGRAM_PATH="$<TARGET_FILE:${program}>")
   target_link_libraries(${program}_test PRIVATE dialogue_testing dialogues_settings GTest::gtest_main)
   add_dependencies(${program}_test ${program})
-  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST PROPERTIES LABELS dialogue)
+  # A foreign build's programs are started by the emulator its tests run under.
+  set(runner_environment)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " runner)
+    set(runner_environment ENVIRONMENT "DIALOGUE_RUNNER=${runner}")
+  endif()
+  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS dialogue ${runner_environment})
 endfunction()
