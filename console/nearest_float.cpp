@@ -14,7 +14,7 @@ namespace {
 
 // The fast path needs every float operation rounded once, to single precision.
 // Where float arithmetic is evaluated in a wider format, as on the x87 unit of
-// 32-bit x86 without SSE2, its result could carry the excess precision on, so
+// 32-bit x86 without SSE2, its result could keep the excess precision, so
 // every number takes the exact path there.
 constexpr bool float_arithmetic_is_single_precision = FLT_EVAL_METHOD == 0;
 
