@@ -24,6 +24,9 @@ const Dialogue dialogues[] = {
     {"DividesTheFirstByTheSecond", "/ 10 4", PROMPTS "10.00 / 4.00 = 2.50 \n"},
     {"RoundsOnlyInTheOutput", "+\n0.004\n0.004\n", PROMPTS "0.00 + 0.00 = 0.01 \n"},
     {"ComputesFromSinglePrecisionOperands", "*\n0.1\n3\n", PROMPTS "0.10 * 3.00 = 0.30 \n"},
+    // 1/8 + 2^-56 + 2^-79 exactly, nearest to the double just above 1/8; rounded
+    // first to a 64-bit significand, it would become the tie 1/8 + 2^-56 and then 1/8.
+    {"RoundsTheResultOnceToDouble", "+\n0.125\n1.3877789e-17\n", PROMPTS "0.12 + 0.00 = 0.13 \n"},
     {"DividesByZero", "/\n1\n0\n", PROMPTS "1.00 / 0.00 = inf \n"},
     {"DividesNegativeByZero", "/\n-1\n0\n", PROMPTS "-1.00 / 0.00 = -inf \n"},
     {"DividesZeroByZero", "/\n0\n0\n", PROMPTS "0.00 / 0.00 = nan \n"},

@@ -13,6 +13,24 @@ target_compile_options(dialogues_product_settings INTERFACE -fno-exceptions -fno
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
+# The x87 unit of 32-bit x86 without SSE2 evaluates double arithmetic with a
+# 64-bit significand and rounds it again when it is stored, which can change a
+# result's last bit, and so a printed digit. GCC's -mpc64 at link time sets the
+# x87 precision control to double before main: each operation then rounds once,
+# to double, as on every other target. The programs' operands are floats, so no
+# result leaves the range of double, whose exponents the x87 unit exceeds.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles([[
+#include <cfloat>
+#if FLT_EVAL_METHOD != 2
+#error float and double arithmetic are not evaluated as long double
+#endif
+int main() {}
+]] DIALOGUES_X87_ARITHMETIC)
+if(DIALOGUES_X87_ARITHMETIC AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "double arithmetic on x87 rounds as elsewhere only with GCC's -mpc64")
+endif()
+
 # add_dialogue_program(NAME SOURCE): one program of its own, on the console layer,
 # installed with its manual page NAME.1 from beside SOURCE, compressed as Debian
 # installs manual pages.
@@ -24,7 +42,7 @@ function(add_dialogue_program name source)
   add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/console/program_name.cpp)
   target_compile_definitions(${name} PRIVATE CONSOLE_PROGRAM_NAME="${name}")
   target_link_libraries(${name} PRIVATE console dialogues_product_settings)
-  target_link_options(${name} PRIVATE LINKER:--as-needed)
+  target_link_options(${name} PRIVATE LINKER:--as-needed $<$<BOOL:${DIALOGUES_X87_ARITHMETIC}>:-mpc64>)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   set(compressed_page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1.gz)
@@ -49,5 +67,12 @@ function(add_dialogue_test program source)
   target_compile_definitions(${program}_test PRIVATE PROGRAM_PATH="$<TARGET_FILE:${program}>")
   target_link_libraries(${program}_test PRIVATE dialogue_testing dialogues_settings GTest::gtest_main)
   add_dependencies(${program}_test ${program})
-  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST PROPERTIES LABELS dialogue)
+  # A foreign build's programs are started by the emulator its tests run under.
+  set(runner_environment)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " runner)
+    set(runner_environment ENVIRONMENT "DIALOGUE_RUNNER=${runner}")
+  endif()
+  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS dialogue ${runner_environment})
 endfunction()

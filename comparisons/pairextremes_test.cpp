@@ -28,6 +28,10 @@ const Dialogue dialogues[] = {
      PROMPTS "0.100 - num1 is the MIN-number.\n0.100 - num2 is the MAX-number.\n"},
     {"EqualInSinglePrecision", "0.1 0.100000001",
      PROMPTS "Both numbers are equal: 0.100 = 0.100 \n"},
+    // Short enough for the quotient of two exact floats: a quotient that kept
+    // the precision of a wider evaluation would tell these two apart.
+    {"EqualInSinglePrecisionFromShortDecimals", "0.15 0.15000001",
+     PROMPTS "Both numbers are equal: 0.150 = 0.150 \n"},
     // 16777217 and 16777219 lie halfway between floats and round to the even one.
     {"TiesRoundToEven", "16777217 16777219",
      PROMPTS "16777216.000 - num1 is the MIN-number.\n16777220.000 - num2 is the MAX-number.\n"},

@@ -10,8 +10,37 @@
 namespace console {
 namespace {
 
-// GCC and Clang on x86-64 provide it; __extension__ keeps -Wpedantic quiet.
-__extension__ typedef unsigned __int128 uint128;
+// An unsigned integer below 2^128 as two 64-bit halves, with the few operations
+// the formatting needs. Compilers for 32-bit targets have no 128-bit integer
+// type, and one portable path is tested alike on every target.
+struct UInt128 {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+// factor * small_factor, for small_factor below 2^32.
+constexpr UInt128 multiply(std::uint64_t factor, std::uint32_t small_factor) {
+  const std::uint64_t low_product = (factor & 0xFFFF'FFFF) * small_factor;
+  const std::uint64_t high_product = (factor >> 32) * small_factor;
+  const std::uint64_t low = low_product + (high_product << 32);
+  return {(high_product >> 32) + (low < low_product ? 1U : 0U), low};
+}
+
+// The low 64 bits of value >> bits, for bits below 128.
+constexpr std::uint64_t shifted_right(UInt128 value, int bits) {
+  if (bits >= 64) {
+    return value.high >> (bits - 64);
+  }
+  return bits == 0 ? value.low : value.low >> bits | value.high << (64 - bits);
+}
+
+// Whether the bits of `value` below bit `bits` (below 128) are all zero.
+constexpr bool zero_below(UInt128 value, int bits) {
+  if (bits >= 64) {
+    return value.low == 0 && (value.high & ((std::uint64_t{1} << (bits - 64)) - 1)) == 0;
+  }
+  return (value.low & ((std::uint64_t{1} << bits) - 1)) == 0;
+}
 
 constexpr int max_precision = 9;
 
@@ -52,7 +81,7 @@ char* write_digits(char* out, std::uint64_t value, std::size_t count) {
   char* cursor = end;
   for (; count >= 2; count -= 2) {
     cursor -= 2;
-    std::memcpy(cursor, &digit_pairs[2 * (value % 100)], 2);
+    std::memcpy(cursor, &digit_pairs[2 * static_cast<std::size_t>(value % 100)], 2);
     value /= 100;
   }
   if (count == 1) {
@@ -74,10 +103,10 @@ char* write_big_integer(char* out, std::uint64_t mantissa, int exponent) {
   constexpr std::size_t word_count = 1024 / 32;
   std::array<std::uint32_t, word_count> words{};
   const auto lowest_word = static_cast<std::size_t>(exponent / 32);
-  const uint128 shifted = uint128{mantissa} << (exponent % 32);  // below 2^85: three words
+  const UInt128 shifted = multiply(mantissa, std::uint32_t{1} << (exponent % 32));  // three words
   std::size_t used = lowest_word;
   for (int part = 0; part < 3 && used < word_count; ++part, ++used) {
-    words[used] = static_cast<std::uint32_t>(shifted >> (32 * part));
+    words[used] = static_cast<std::uint32_t>(shifted_right(shifted, 32 * part));
   }
 
   // Peel off groups of nine digits, least significant first.
@@ -147,15 +176,17 @@ std::size_t format_fixed_point(double value, int precision,
     }
     integer_part = mantissa << exponent;
   } else if (const int shift = -exponent; shift < 128) {  // else below 2^-75: rounds to zero
-    const uint128 low_mask = (uint128{1} << shift) - 1;
-    integer_part = static_cast<std::uint64_t>(uint128{mantissa} >> shift);
+    integer_part = shift < 64 ? mantissa >> shift : 0;
+    const std::uint64_t fraction =
+        shift < 64 ? mantissa & ((std::uint64_t{1} << shift) - 1) : mantissa;
     // The fraction times 10^fraction_digits, still with `shift` binary places
-    // and below 2^83; round it to an integer, ties to even.
-    const uint128 scaled = (uint128{mantissa} & low_mask) * powers_of_ten[fraction_digits];
-    fraction_part = static_cast<std::uint64_t>(scaled >> shift);
-    const uint128 dropped = scaled & low_mask;
-    const uint128 half = uint128{1} << (shift - 1);
-    if (dropped > half || (dropped == half && (fraction_part & 1) != 0)) {
+    // and below 2^83; round it to an integer, ties to even, on the first bit
+    // dropped and whether any bit after it is set.
+    const UInt128 scaled =
+        multiply(fraction, static_cast<std::uint32_t>(powers_of_ten[fraction_digits]));
+    const std::uint64_t halves = shifted_right(scaled, shift - 1);  // below 2^31
+    fraction_part = halves >> 1;
+    if ((halves & 1) != 0 && (!zero_below(scaled, shift - 1) || (fraction_part & 1) != 0)) {
       ++fraction_part;
     }
     if (fraction_part == powers_of_ten[fraction_digits]) {

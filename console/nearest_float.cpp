@@ -13,7 +13,10 @@ namespace console {
 namespace {
 
 // The fast path needs every float operation rounded once, to single precision.
-static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must not use a wider format");
+// Where float arithmetic is evaluated in a wider format, as on the x87 unit of
+// 32-bit x86 without SSE2, its result could keep the excess precision, so
+// every number takes the exact path there.
+constexpr bool float_arithmetic_is_single_precision = FLT_EVAL_METHOD == 0;
 
 constexpr std::uint32_t sign_bit = 0x8000'0000;
 constexpr std::uint32_t infinity_bits = 0x7F80'0000;
@@ -185,7 +188,8 @@ float nearest_float(const DecimalNumber& number) {
 
   // Fast path: both operands are exact, so the one rounding of the float
   // operation is the correct rounding.
-  if (digits.size() <= 8 && !number.more_nonzero_digits && exponent >= -10 && exponent <= 10) {
+  if (float_arithmetic_is_single_precision && digits.size() <= 8 && !number.more_nonzero_digits &&
+      exponent >= -10 && exponent <= 10) {
     std::uint32_t significand = 0;
     for (const std::uint8_t digit : digits) {
       significand = significand * 10 + digit;

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace dialogue_testing {
 namespace {
@@ -21,34 +23,47 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds run_limit{60};
 constexpr std::chrono::seconds prompt_limit{10};
 
-// With DIALOGUE_WINDOWS_BUILD set, the tests run the Windows build of each
-// program instead, NAME.exe in that folder for the program built at .../NAME,
-// started by the command DIALOGUE_RUNNER (such as wine).
-const char* const windows_build = std::getenv("DIALOGUE_WINDOWS_BUILD");
+// DIALOGUE_RUNNER, when set, is the command that starts each program, its
+// words separated by blanks and the program's path appended: an emulator such
+// as "qemu-s390x -L /usr/s390x-linux-gnu" for a foreign build, or wine. With
+// DIALOGUE_WINDOWS_BUILD set, the tests run the Windows build of each program
+// instead, NAME.exe in that folder for the program built at .../NAME.
 const char* const runner = std::getenv("DIALOGUE_RUNNER");
+const char* const windows_build = std::getenv("DIALOGUE_WINDOWS_BUILD");
 
 // What starts the program built at `path`, made before fork: the program
-// itself, or the runner with the program's Windows build.
+// itself or its Windows build, after the runner's words if there is a runner.
 class Command {
  public:
-  explicit Command(const char* path) : path_(path) {
-    if (windows_build != nullptr) {
-      path_ = std::string(windows_build) + "/" + path_.substr(path_.rfind('/') + 1) + ".exe";
+  explicit Command(const char* path) {
+    if (runner != nullptr) {
+      std::istringstream words(runner);
+      for (std::string word; words >> word;) {
+        words_.push_back(word);
+      }
     }
+    std::string program = path;
+    if (windows_build != nullptr) {
+      program = std::string(windows_build) + "/" + program.substr(program.rfind('/') + 1) + ".exe";
+    }
+    words_.push_back(program);
+    for (std::string& word : words_) {
+      arguments_.push_back(word.data());
+    }
+    arguments_.push_back(nullptr);
   }
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
 
   [[noreturn]] void exec() const {
     signal(SIGPIPE, SIG_DFL);
-    if (windows_build != nullptr && runner != nullptr) {
-      execlp(runner, runner, path_.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(path_.c_str(), path_.c_str(), static_cast<char*>(nullptr));
-    }
+    execvp(arguments_[0], arguments_.data());
     _exit(127);
   }
 
  private:
-  std::string path_;
+  std::vector<std::string> words_;
+  std::vector<char*> arguments_;
 };
 
 // A Windows program writes its standard output in text mode, each newline as

@@ -12,10 +12,12 @@
 // Runs a built program as its users do: bytes in on standard input, the bytes
 // it writes and its exit status out.
 //
-// With DIALOGUE_WINDOWS_BUILD naming a folder, each program's Windows build in
-// it (NAME.exe) runs instead, started by the command DIALOGUE_RUNNER (such as
-// wine). Its newlines are then expected as CR LF; tests that have no Windows
-// meaning there (a terminal, a full or closed descriptor) are skipped.
+// With DIALOGUE_RUNNER set, each program is started by that command (its words
+// separated by blanks), such as an emulator for a foreign build. With
+// DIALOGUE_WINDOWS_BUILD naming a folder, each program's Windows build in it
+// (NAME.exe) runs instead, usually with wine as the runner. Its newlines are
+// then expected as CR LF; tests that have no Windows meaning there (a terminal,
+// a full or closed descriptor) are skipped.
 namespace dialogue_testing {
 
 // One row of a program's table: what is typed, and every byte written back.
