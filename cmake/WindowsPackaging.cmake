@@ -7,7 +7,6 @@
 # includes this file for Windows targets.
 enable_language(RC)
 find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
-set(windows_files ${CMAKE_CURRENT_LIST_DIR}/windows)
 
 # The programs stand at the top of the packages, beside README.txt; the manual
 # pages are in the folder "manual".
@@ -18,7 +17,8 @@ set(CMAKE_INSTALL_BINDIR .)
 # the page's NAME line describes the program in its version resource and in
 # README.txt.
 function(add_windows_program_files name page)
-  # Two builds of one source give the same bytes.
+  # Stripped, and without the time of the link in its header, so that two
+  # builds of one source give the same bytes.
   target_link_options(${name} PRIVATE -s LINKER:--no-insert-timestamp)
 
   file(STRINGS ${page} name_line REGEX "^${name} \\\\- ")
@@ -62,7 +62,8 @@ endfunction()
 # the licence.
 function(write_windows_texts)
   get_property(program_summaries GLOBAL PROPERTY WINDOWS_PROGRAM_SUMMARIES)
-  write_windows_text(${windows_files}/README.txt.in ${PROJECT_BINARY_DIR}/README.txt)
+  write_windows_text(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/README.txt.in
+                     ${PROJECT_BINARY_DIR}/README.txt)
   write_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
 endfunction()
 cmake_language(DEFER CALL write_windows_texts)
@@ -90,7 +91,7 @@ set(CPACK_PACKAGE_VENDOR "Dialogues developers")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Dialogues)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
-set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${windows_files}/make-packages.cmake)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows/make-packages.cmake)
 set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${source_date_epoch})
 # The same for every version, so that Windows Installer replaces an older one.
 set(CPACK_WINDOWS_UPGRADE_CODE AD3DA7DE-2038-495F-95EE-DD03A468526E)
