@@ -1,4 +1,10 @@
 # SPDX-License-Identifier: MIT
+# Windows builds have packages of their own.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+  return()
+endif()
+
 # The Debian package of all programs and their manual pages: `cpack -G DEB` in a
 # release build tree, or `cpack --preset release`.
 set(CPACK_GENERATOR DEB)

@@ -44,6 +44,11 @@ function(add_dialogue_program name source)
   target_link_libraries(${name} PRIVATE console dialogues_product_settings)
   target_link_options(${name} PRIVATE LINKER:--as-needed $<$<BOOL:${DIALOGUES_X87_ARITHMETIC}>:-mpc64>)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(WIN32)
+    # No roff for Windows users: cmake/WindowsPackaging.cmake.
+    add_windows_program_files(${name} ${page})
+    return()
+  endif()
 
   set(compressed_page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1.gz)
   add_custom_command(OUTPUT ${compressed_page}

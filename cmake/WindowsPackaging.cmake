@@ -1,0 +1,98 @@
+# SPDX-License-Identifier: MIT
+# What Windows users get, in place of the Debian package: each program stripped,
+# without the time of its link and with a version resource; its manual page as
+# HTML; and two packages made by `cpack --preset windows`: a zip to unpack
+# anywhere, and an installer (.msi) that puts everything under Program
+# Files\Dialogues and the programs' folder on the user's PATH. Packaging.cmake
+# includes this file for Windows targets.
+enable_language(RC)
+find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
+
+# The programs stand at the top of the packages, beside README.txt; the manual
+# pages are in the folder "manual".
+set(CMAKE_INSTALL_BINDIR .)
+
+# add_windows_program_files(NAME PAGE): what add_dialogue_program adds to the
+# Windows build of program NAME in place of its roff page PAGE. The summary of
+# the page's NAME line describes the program in its version resource and in
+# README.txt.
+function(add_windows_program_files name page)
+  # Stripped, and without the time of the link in its header, so that two
+  # builds of one source give the same bytes.
+  target_link_options(${name} PRIVATE -s LINKER:--no-insert-timestamp)
+
+  file(STRINGS ${page} name_line REGEX "^${name} \\\\- ")
+  string(REGEX REPLACE "^${name} \\\\- " "" description "${name_line}")
+  string(REPLACE "\\-" "-" description "${description}")
+  if(description STREQUAL "" OR description MATCHES "[\\\"]")
+    message(FATAL_ERROR "${page}: the summary of the NAME line is missing, or holds a quote or a "
+                        "roff escape other than \\-, which a version resource cannot show")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright ")
+  set(resource ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/version.rc.in ${resource} @ONLY)
+  target_sources(${name} PRIVATE ${resource})
+
+  string(LENGTH ${name} length)
+  math(EXPR padding "14 - ${length}")
+  string(REPEAT " " ${padding} padding)
+  set_property(GLOBAL APPEND_STRING PROPERTY WINDOWS_PROGRAM_SUMMARIES
+               "\n    ${name}${padding}${description}")
+
+  set(html_page ${CMAKE_CURRENT_BINARY_DIR}/${name}.html)
+  add_custom_command(OUTPUT ${html_page}
+    COMMAND ${MANDOC_EXECUTABLE} -T html -W warning ${page} > ${html_page}
+    DEPENDS ${page}
+    VERBATIM)
+  add_custom_target(${name}_html_page ALL DEPENDS ${html_page})
+  install(FILES ${html_page} DESTINATION manual)
+endfunction()
+
+# Writes the text file INPUT, with CMake's @VARIABLES@ replaced, to OUTPUT with
+# the CR LF line ends of Windows' text files.
+function(write_windows_text input output)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${input})
+  file(READ ${input} text)
+  string(CONFIGURE "${text}" text @ONLY)
+  file(GENERATE OUTPUT ${output} CONTENT "${text}" NEWLINE_STYLE CRLF)
+endfunction()
+
+# Once every program is added: README.txt, with the list of the programs, and
+# the licence.
+function(write_windows_texts)
+  get_property(program_summaries GLOBAL PROPERTY WINDOWS_PROGRAM_SUMMARIES)
+  write_windows_text(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/README.txt.in
+                     ${PROJECT_BINARY_DIR}/README.txt)
+  write_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
+endfunction()
+cmake_language(DEFER CALL write_windows_texts)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+
+# Every packed file carries one time, that of the source: SOURCE_DATE_EPOCH
+# where it is set, else the time of the last commit, else that of this file.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source_date_epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+  if(NOT source_date_epoch MATCHES "^[0-9]+$")
+    file(TIMESTAMP ${CMAKE_CURRENT_LIST_FILE} source_date_epoch %s UTC)
+  endif()
+endif()
+
+# The zip and the installer: cmake/windows/make-packages.cmake.
+set(CPACK_GENERATOR External)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Dialogues developers")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Dialogues)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows/make-packages.cmake)
+set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${source_date_epoch})
+# The same for every version, so that Windows Installer replaces an older one.
+set(CPACK_WINDOWS_UPGRADE_CODE AD3DA7DE-2038-495F-95EE-DD03A468526E)
+include(CPack)
