@@ -5,18 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/bytes.hpp"
 #include "console/scanner.hpp"
 #include "console/standard_streams.hpp"
 
 namespace console {
 
 // The program's own name, for its diagnostics; each program's build defines it.
-extern const char program_name[];
+extern const std::string_view program_name;
 
 namespace {
 
 [[noreturn]] void exit_on_write_error() {
-  const char* const reason = std::strerror(errno);
+  const std::string_view reason = terminated_text(std::strerror(errno));
   write_standard_error(program_name);
   write_standard_error(": write error: ");
   write_standard_error(reason);
@@ -24,13 +25,12 @@ namespace {
   std::_Exit(EXIT_FAILURE);
 }
 
-// Standard output, flushed at exit; a failure there too gives status 1.
+// Standard output; a failure to write it gives status 1.
 class Output {
  public:
   constexpr Output() = default;
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  ~Output() { flush(); }
 
   Writer<StandardOutput>& writer() { return writer_; }
 
@@ -45,6 +45,14 @@ class Output {
 };
 
 constinit Output output;
+
+// Flushes standard output at exit. As a destructor function rather than the
+// destructor of `output`, it needs no registration with the C library at start,
+// one imported function fewer to bind.
+[[gnu::destructor]] void flush_output_at_exit() {
+  output.flush();
+}
+
 constinit Scanner<StandardInput> input{StandardInput{}};
 
 }  // namespace
