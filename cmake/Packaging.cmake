@@ -5,8 +5,16 @@ if(WIN32)
   return()
 endif()
 
-# The Debian package of all programs and their manual pages: `cpack -G DEB` in a
-# release build tree, or `cpack --preset release`.
+# The packages of all programs with their manual pages, the copyright file and
+# the changelog: a Debian package (`cpack --preset release`, or `cpack -G DEB`
+# in a release build tree) and an RPM package (`cpack --preset rpm`, or
+# `cpack -G RPM`); and the source tarball of the tracked files (the target
+# `source_tarball`).
+set(DIALOGUES_MAINTAINER "Dialogues developers <dialogues@example.org>" CACHE STRING
+    "The packages' maintainer, as \"Name <address>\"")
+set(DIALOGUES_HOMEPAGE "https://dialogues.example.org/" CACHE STRING
+    "The project's home page, named by the packages")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -18,16 +26,133 @@ calculator, an element and a total of an arithmetic progression, the digits
 of a three-digit number, comparisons of numbers, and remarks and verdicts on
 grades. The dialogues are English, German or both, and work at a terminal and
 through a pipe alike.]])
-set(CPACK_PACKAGE_CONTACT "Dialogues developers <dialogues@example.org>")
+set(CPACK_PACKAGE_CONTACT "${DIALOGUES_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${DIALOGUES_HOMEPAGE}")
+set(CPACK_STRIP_FILES ON)
+
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_STRIP_FILES ON)
+
+set(CPACK_PACKAGE_VENDOR "The Dialogues authors")
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${DIALOGUES_MAINTAINER}")
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+# Folders that the system owns.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/man /usr/share/man/man1 /usr/share/lintian /usr/share/lintian/overrides)
+set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 include(CPack)
 
+set(documentation ${PROJECT_BINARY_DIR}/documentation)
+
+# The copyright file in Debian's machine-readable format, with the licence's
+# text taken from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.+)$")
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) ...\" before the licence's text")
+endif()
+set(copyright_holders "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence_text)
+string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REPLACE "\n" "\n " licence_text "${licence_text}")
+file(CONFIGURE OUTPUT ${documentation}/copyright @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: ${DIALOGUES_MAINTAINER}
+Source: ${DIALOGUES_HOMEPAGE}
+
+Files: *
+Copyright: ${copyright_holders}
+License: Expat
+ ${licence_text}
+")
+install(FILES ${documentation}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The changelogs of the packages, from CHANGELOG.md: each section
+# "## VERSION (YYYY-MM-DD)" with its list becomes an entry of the Debian
+# changelog, installed compressed, and of the RPM's.
+set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} changelog_lines)
+set(debian_changelog "")
+set(rpm_changelog "")
+set(debian_trailer "")
+foreach(line IN LISTS changelog_lines)
+  if(line MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+    set(version ${CMAKE_MATCH_1})
+    if(debian_changelog STREQUAL "" AND NOT version STREQUAL PROJECT_VERSION)
+      message(FATAL_ERROR "The newest section of CHANGELOG.md is ${version}, not the project's ${PROJECT_VERSION}")
+    endif()
+    set(year ${CMAKE_MATCH_2})
+    math(EXPR month "${CMAKE_MATCH_3}")
+    math(EXPR day "${CMAKE_MATCH_4}")
+    # The day of the week by Sakamoto's method, 0 for Sunday.
+    set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+    set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    math(EXPR index "${month} - 1")
+    list(GET offsets ${index} offset)
+    list(GET months ${index} month_name)
+    set(y ${year})
+    if(month LESS 3)
+      math(EXPR y "${y} - 1")
+    endif()
+    math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+    list(GET weekdays ${weekday} weekday)
+
+    string(APPEND debian_changelog "${debian_trailer}"
+           "${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
+    set(debian_trailer "\n -- ${DIALOGUES_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
+    if(NOT rpm_changelog STREQUAL "")
+      string(APPEND rpm_changelog "\n")
+    endif()
+    string(APPEND rpm_changelog "* ${weekday} ${month_name} ${day} ${year} ${DIALOGUES_MAINTAINER} - ${version}-${CPACK_RPM_PACKAGE_RELEASE}\n")
+  elseif(NOT debian_trailer STREQUAL "" AND line MATCHES "^- (.*)$")
+    string(APPEND debian_changelog "  * ${CMAKE_MATCH_1}\n")
+    string(APPEND rpm_changelog "- ${CMAKE_MATCH_1}\n")
+  elseif(NOT debian_trailer STREQUAL "" AND line MATCHES "^  +(.*)$")
+    string(APPEND debian_changelog "    ${CMAKE_MATCH_1}\n")
+    string(APPEND rpm_changelog "  ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" debian_trailer "${debian_trailer}")
+file(CONFIGURE OUTPUT ${documentation}/changelog CONTENT "${debian_changelog}${debian_trailer}" @ONLY)
+file(CONFIGURE OUTPUT ${CPACK_RPM_CHANGELOG_FILE} CONTENT "${rpm_changelog}" @ONLY)
+
+set(compressed_changelog ${documentation}/changelog.gz)
+add_custom_command(OUTPUT ${compressed_changelog}
+  COMMAND ${GZIP_EXECUTABLE} -9 --no-name --keep --force changelog
+  WORKING_DIRECTORY ${documentation}
+  DEPENDS ${documentation}/changelog
+  VERBATIM)
+add_custom_target(compressed_changelog ALL DEPENDS ${compressed_changelog})
+install(FILES ${compressed_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The tags lintian gives that are deliberate, each with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
+
+# The source tarball NAME-VERSION.tar.gz of the files the last commit tracks,
+# with their times set to the commit's, so that it comes out the same each time.
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  set(source_name ${PROJECT_NAME}-${PROJECT_VERSION})
+  add_custom_target(source_tarball
+    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --format=tar.gz -9
+            --prefix=${source_name}/ --output=${PROJECT_BINARY_DIR}/${source_name}.tar.gz HEAD
+    COMMENT "Packing the tracked files into ${source_name}.tar.gz"
+    VERBATIM)
+endif()
+
 # Once every folder has added its programs: the list of them with their manual
-# pages, one "NAME PAGE" a line, which scripts/check-package expects in the package.
-function(write_dialogue_program_list)
+# pages, one "NAME PAGE" a line, which scripts/check-package expects in the
+# package; and, for the packages, stripped programs lose their .comment section,
+# the versions of the tools that built them.
+function(finish_dialogue_programs)
   get_property(programs GLOBAL PROPERTY DIALOGUE_PROGRAMS)
   get_property(pages GLOBAL PROPERTY DIALOGUE_MANUAL_PAGES)
   set(lines "")
@@ -36,5 +161,16 @@ function(write_dialogue_program_list)
     string(APPEND lines "${program} ${page}\n")
   endforeach()
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/dialogue-programs.txt CONTENT "${lines}" @ONLY)
+
+  if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program ${programs})
+          execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                          COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+      endif()")
+  endif()
 endfunction()
-cmake_language(DEFER CALL write_dialogue_program_list)
+cmake_language(DEFER CALL finish_dialogue_programs)

@@ -10,6 +10,10 @@ target_compile_options(dialogues_settings INTERFACE
 add_library(dialogues_product_settings INTERFACE)
 target_link_libraries(dialogues_product_settings INTERFACE dialogues_settings)
 target_compile_options(dialogues_product_settings INTERFACE -fno-exceptions -fno-rtti)
+# Nor do its byte loops become calls of the C library's string functions
+# (console/bytes.hpp says why).
+target_compile_options(dialogues_product_settings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>)
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 

@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <concepts>
 #include <cstddef>
-#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string_view>
+
+#include "console/bytes.hpp"
 
 // The loops that read and write the standard descriptors, over system calls
 // that a `Calls` type supplies: the system's own in the programs, scripted ones
@@ -106,7 +107,7 @@ void write_diagnostic(Calls& calls, int descriptor, std::string_view program, st
   for (const std::string_view part :
        {program, std::string_view(": "), what, std::string_view(": "), reason}) {
     const std::size_t taken = std::min(part.size(), sizeof line - 1 - length);
-    std::memcpy(line + length, part.data(), taken);
+    copy_bytes(part.data(), taken, line + length);
     length += taken;
   }
   line[length++] = '\n';

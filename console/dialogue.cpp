@@ -10,7 +10,7 @@
 namespace console {
 
 // The program's own name, for its diagnostics; each program's build defines it.
-extern const char program_name[];
+extern const std::string_view program_name;
 
 namespace {
 
@@ -19,13 +19,12 @@ namespace {
   std::_Exit(EXIT_FAILURE);
 }
 
-// Standard output, flushed at exit; a failure there too gives status 1.
+// Standard output; a failure to write it gives status 1.
 class Output {
  public:
   constexpr Output() = default;
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
-  ~Output() { flush(); }
 
   Writer<StandardOutput>& writer() { return writer_; }
 
@@ -40,6 +39,13 @@ class Output {
 };
 
 constinit Output output;
+
+// Flushes standard output at exit. As a destructor function rather than the
+// destructor of `output`, it needs no registration with the C library at start,
+// one imported function fewer to bind.
+[[gnu::destructor]] void flush_output_at_exit() {
+  output.flush();
+}
 
 // What was written so far goes out, then the reason, and the dialogue ends
 // there with status 1: nothing is computed from the zeros a failed read would

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "console/bytes.hpp"
 
 namespace console {
 namespace {
@@ -90,10 +93,9 @@ char* write_digits(char* out, std::uint64_t value, std::size_t count) {
   return end;
 }
 
-char* write_text(char* out, const char* text) {
-  const std::size_t length = std::strlen(text);
-  std::memcpy(out, text, length);
-  return out + length;
+char* write_text(char* out, std::string_view text) {
+  copy_bytes(text.data(), text.size(), out);
+  return out + text.size();
 }
 
 // Writes the decimal digits of mantissa * 2^exponent, an integer below 2^1024,
@@ -171,7 +173,7 @@ std::size_t format_fixed_point(double value, int precision,
     if (exponent > std::countl_zero(mantissa)) {  // beyond 64 bits
       cursor = write_big_integer(cursor, mantissa, exponent);
       *cursor++ = '.';
-      std::memset(cursor, '0', fraction_digits);
+      fill_bytes(cursor, fraction_digits, '0');
       return static_cast<std::size_t>(cursor + fraction_digits - out.data());
     }
     integer_part = mantissa << exponent;

@@ -100,7 +100,9 @@ class BigInt {
       const std::uint64_t pair = std::uint64_t{words_[i]} << 32 | (i > 0 ? words_[i - 1] : 0u);
       words_[i + word_shift] = static_cast<std::uint32_t>((pair << bit_shift) >> 32);
     }
-    std::fill_n(words_.begin(), word_shift, 0u);
+    for (std::size_t i = 0; i < word_shift; ++i) {
+      words_[i] = 0;
+    }
     size_ += word_shift;
     if (spill != 0) {
       words_[size_++] = spill;

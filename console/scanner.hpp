@@ -349,6 +349,8 @@ class Scanner {
       return false;
     }
     const std::size_t unread = end_ - begin_;
+    // Fortified builds check the length against the buffer's size here,
+    // wherever the compiler cannot prove that it fits.
     std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
     begin_ = 0;
     end_ = unread;

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+#include "console/bytes.hpp"
+
 namespace console {
 namespace {
 
@@ -99,7 +101,8 @@ bool StandardOutput::write_all(std::span<const char> bytes) {
 }
 
 void write_diagnostic(std::string_view program, std::string_view what, int error) {
-  console::write_diagnostic(system_calls, error_descriptor, program, what, std::strerror(error));
+  console::write_diagnostic(system_calls, error_descriptor, program, what,
+                            terminated_text(std::strerror(error)));
 }
 
 }  // namespace console

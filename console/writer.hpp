@@ -6,10 +6,10 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <string_view>
 
+#include "console/bytes.hpp"
 #include "console/fixed_point.hpp"
 #include "console/templates.hpp"
 
@@ -49,7 +49,7 @@ class Writer {
         return;
       }
       const std::size_t length = std::min(text.size(), buffer_.size() - used_);
-      std::memcpy(buffer_.data() + used_, text.data(), length);
+      copy_bytes(text.data(), length, buffer_.data() + used_);
       used_ += length;
       text.remove_prefix(length);
     }
@@ -59,7 +59,7 @@ class Writer {
   // template has been checked against the arguments when it was made.
   void write_template(std::string_view text, std::span<const Argument> arguments) {
     for (const Argument& argument : arguments) {
-      const std::size_t at = text.find('%');
+      const std::size_t at = find_byte(text, '%');
       write_text({text.data(), at});
       text.remove_prefix(at);
       const SpelledConversion spelled = spelled_conversion(text);
