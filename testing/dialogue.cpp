@@ -94,6 +94,17 @@ void skip_for_windows_build(const char* reason) {
       ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, reason));
 }
 
+// Opens a pipe into each pair of descriptors; a failure fails the test.
+bool open_pipes(std::initializer_list<int*> pairs) {
+  for (int* pair : pairs) {
+    if (pipe(pair) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 int exit_status(int process) {
   int status = 0;
   while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
@@ -137,8 +148,7 @@ Run run_program(const char* path, std::string_view input, OutputTo output_to) {
   int to_program[2];
   int from_program[2];
   int errors_from_program[2];
-  if (pipe(to_program) != 0 || pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+  if (!open_pipes({to_program, from_program, errors_from_program})) {
     return {};
   }
   const pid_t process = fork();
@@ -239,8 +249,7 @@ Conversation::Conversation(const char* path, Channel channel) {
   int from_program[2] = {-1, -1};
   int terminal = -1;
   if (channel == Channel::pipes) {
-    if (pipe(to_program) != 0 || pipe(from_program) != 0) {
-      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    if (!open_pipes({to_program, from_program})) {
       return;
     }
     input_ = to_program[1];
@@ -449,8 +458,7 @@ Run run_with_unreadable_input(const char* path, UnreadableInput input) {
   const Command command(path);
   int from_program[2];
   int errors_from_program[2];
-  if (pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+  if (!open_pipes({from_program, errors_from_program})) {
     return {};
   }
   const int directory = input == UnreadableInput::directory ? open("/", O_RDONLY) : -1;
@@ -474,8 +482,7 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
   int to_program[2];
   int from_program[2];
   int errors_from_program[2];
-  if (pipe(to_program) != 0 || pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+  if (!open_pipes({to_program, from_program, errors_from_program})) {
     return {};
   }
   // The flag belongs to the pipe's reading end, which the program shares.
@@ -519,8 +526,7 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input) {
   int to_program[2];
   int from_program[2];
   int errors_from_program[2];
-  if (pipe(to_program) != 0 || pipe(from_program) != 0 || pipe(errors_from_program) != 0) {
-    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+  if (!open_pipes({to_program, from_program, errors_from_program})) {
     return {};
   }
   // The input fits in the pipe: all of it is there at the start.
