@@ -137,6 +137,78 @@ struct IgnoreBrokenPipes {
 };
 const IgnoreBrokenPipes ignore_broken_pipes;
 
+// Starts the program with `input` and `output` as its standard input and
+// output (each closed when -1) and `error` as its standard error; the parent's
+// ends of its pipes, `others`, are closed in it.
+pid_t start_program(const Command& command, int input, int output, int error,
+                    std::initializer_list<int> others) {
+  const pid_t process = fork();
+  if (process == 0) {
+    const int standard[] = {input, output, error};
+    for (int descriptor = 0; descriptor != 3; ++descriptor) {
+      if (standard[descriptor] < 0) {
+        close(descriptor);
+      } else if (standard[descriptor] != descriptor) {
+        dup2(standard[descriptor], descriptor);
+      }
+    }
+    for (int descriptor : others) {
+      if (descriptor > STDERR_FILENO) {
+        close(descriptor);
+      }
+    }
+    for (int descriptor : standard) {
+      if (descriptor > STDERR_FILENO) {
+        close(descriptor);
+      }
+    }
+    command.exec();
+  }
+  return process;
+}
+
+// Collects standard output and standard error until both end, then the exit
+// status. `act` is called whenever its time has come; it returns how long
+// until it is to be called again, or a negative time when it is done. While
+// `act` drains standard output itself, only standard error is collected here.
+enum class Draining { here, by_act };
+
+template <typename Act>
+Run collect(const char* path, pid_t process, int output, int error, Draining draining, Act act) {
+  Run run;
+  const auto deadline = Clock::now() + run_limit;
+  auto next_act = Clock::now();
+  bool acting = true;
+  bool output_open = true;
+  bool error_open = true;
+  while ((output_open || error_open) && Clock::now() < deadline) {
+    if (acting && Clock::now() >= next_act) {
+      const std::chrono::milliseconds wait = act();
+      acting = wait.count() >= 0;
+      next_act = Clock::now() + wait;
+    }
+    const bool watch_output = output_open && !(acting && draining == Draining::by_act);
+    pollfd watched[2] = {{output, static_cast<short>(watch_output ? POLLIN : 0), 0},
+                         {error, static_cast<short>(error_open ? POLLIN : 0), 0}};
+    if (poll(watched, 2, remaining(acting ? std::min(next_act, deadline) : deadline)) < 0 &&
+        errno != EINTR) {
+      break;
+    }
+    if (watch_output && watched[0].revents != 0) {
+      output_open = drain(output, run.output);
+    }
+    if (error_open && watched[1].revents != 0) {
+      error_open = drain(error, run.error);
+    }
+  }
+  if (output_open || error_open) {
+    ADD_FAILURE() << path << " did not finish within " << run_limit.count() << " s";
+    kill(process, SIGKILL);
+  }
+  run.status = exit_status(process);
+  return run;
+}
+
 }  // namespace
 
 Run run_program(const char* path, std::string_view input, OutputTo output_to) {
@@ -151,75 +223,43 @@ Run run_program(const char* path, std::string_view input, OutputTo output_to) {
   if (!open_pipes({to_program, from_program, errors_from_program})) {
     return {};
   }
-  const pid_t process = fork();
-  if (process == 0) {
-    dup2(to_program[0], STDIN_FILENO);
-    dup2(errors_from_program[1], STDERR_FILENO);
-    if (output_to == OutputTo::pipe) {
-      dup2(from_program[1], STDOUT_FILENO);
-    } else if (output_to == OutputTo::full_device) {
-      const int full = open("/dev/full", O_WRONLY);
-      dup2(full, STDOUT_FILENO);
-    } else {
-      close(STDOUT_FILENO);
-    }
-    for (int descriptor : {to_program[0], to_program[1], from_program[0], from_program[1],
-                           errors_from_program[0], errors_from_program[1]}) {
-      if (descriptor > STDERR_FILENO) {
-        close(descriptor);
-      }
-    }
-    command.exec();
+  const int output = output_to == OutputTo::pipe          ? from_program[1]
+                     : output_to == OutputTo::full_device ? open("/dev/full", O_WRONLY)
+                                                          : -1;
+  const pid_t process =
+      start_program(command, to_program[0], output, errors_from_program[1],
+                    {to_program[1], from_program[0], from_program[1], errors_from_program[0]});
+  if (output != from_program[1] && output >= 0) {
+    close(output);
   }
   close(to_program[0]);
   close(from_program[1]);
   close(errors_from_program[1]);
 
-  Run run;
-  const auto deadline = Clock::now() + run_limit;
-  std::size_t sent = 0;
+  // The input goes out as the pipe takes it, never blocking while output waits.
   int input_descriptor = to_program[1];
-  fcntl(input_descriptor, F_SETFL, O_NONBLOCK);  // never block while output waits
-  if (input.empty()) {
-    close(input_descriptor);
-    input_descriptor = -1;
-  }
-  bool output_open = true;
-  bool error_open = true;
-  while ((output_open || error_open) && Clock::now() < deadline) {
-    pollfd watched[3] = {{from_program[0], static_cast<short>(output_open ? POLLIN : 0), 0},
-                         {errors_from_program[0], static_cast<short>(error_open ? POLLIN : 0), 0},
-                         {input_descriptor, POLLOUT, 0}};
-    if (poll(watched, input_descriptor >= 0 ? 3 : 2, remaining(deadline)) < 0 && errno != EINTR) {
-      break;
-    }
-    if (output_open && watched[0].revents != 0) {
-      output_open = drain(from_program[0], run.output);
-    }
-    if (error_open && watched[1].revents != 0) {
-      error_open = drain(errors_from_program[0], run.error);
-    }
-    if (input_descriptor >= 0 && watched[2].revents != 0) {
+  fcntl(input_descriptor, F_SETFL, O_NONBLOCK);
+  std::size_t sent = 0;
+  Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::here, [&] {
+    while (sent < input.size()) {
       const ssize_t written = write(input_descriptor, input.data() + sent, input.size() - sent);
       if (written > 0) {
         sent += static_cast<std::size_t>(written);
-      }
-      if ((written < 0 && errno != EINTR && errno != EAGAIN) || sent == input.size()) {
-        close(input_descriptor);
-        input_descriptor = -1;
+      } else if (written < 0 && errno == EAGAIN) {
+        return std::chrono::milliseconds(1);
+      } else if (written == 0 || errno != EINTR) {
+        break;
       }
     }
-  }
-  if (output_open || error_open) {
-    ADD_FAILURE() << path << " did not finish within " << run_limit.count() << " s";
-    kill(process, SIGKILL);
-  }
+    close(input_descriptor);
+    input_descriptor = -1;
+    return std::chrono::milliseconds(-1);
+  });
   if (input_descriptor >= 0) {
     close(input_descriptor);
   }
   close(from_program[0]);
   close(errors_from_program[0]);
-  run.status = exit_status(process);
   return run;
 }
 
@@ -373,78 +413,6 @@ void expect_conversation(const char* path, Conversation::Channel channel,
 // Input and output that fail or would block.
 
 namespace {
-
-// Starts the program with `input` and `output` as its standard input and
-// output (each closed when -1) and `error` as its standard error; the parent's
-// ends of its pipes, `others`, are closed in it.
-pid_t start_program(const Command& command, int input, int output, int error,
-                    std::initializer_list<int> others) {
-  const pid_t process = fork();
-  if (process == 0) {
-    const int standard[] = {input, output, error};
-    for (int descriptor = 0; descriptor != 3; ++descriptor) {
-      if (standard[descriptor] < 0) {
-        close(descriptor);
-      } else if (standard[descriptor] != descriptor) {
-        dup2(standard[descriptor], descriptor);
-      }
-    }
-    for (int descriptor : others) {
-      if (descriptor > STDERR_FILENO) {
-        close(descriptor);
-      }
-    }
-    for (int descriptor : standard) {
-      if (descriptor > STDERR_FILENO) {
-        close(descriptor);
-      }
-    }
-    command.exec();
-  }
-  return process;
-}
-
-// Collects standard output and standard error until both end, then the exit
-// status. `act` is called whenever its time has come; it returns how long
-// until it is to be called again, or a negative time when it is done. While
-// `act` drains standard output itself, only standard error is collected here.
-enum class Draining { here, by_act };
-
-template <typename Act>
-Run collect(const char* path, pid_t process, int output, int error, Draining draining, Act act) {
-  Run run;
-  const auto deadline = Clock::now() + run_limit;
-  auto next_act = Clock::now();
-  bool acting = true;
-  bool output_open = true;
-  bool error_open = true;
-  while ((output_open || error_open) && Clock::now() < deadline) {
-    if (acting && Clock::now() >= next_act) {
-      const std::chrono::milliseconds wait = act();
-      acting = wait.count() >= 0;
-      next_act = Clock::now() + wait;
-    }
-    const bool watch_output = output_open && !(acting && draining == Draining::by_act);
-    pollfd watched[2] = {{output, static_cast<short>(watch_output ? POLLIN : 0), 0},
-                         {error, static_cast<short>(error_open ? POLLIN : 0), 0}};
-    if (poll(watched, 2, remaining(acting ? std::min(next_act, deadline) : deadline)) < 0 &&
-        errno != EINTR) {
-      break;
-    }
-    if (watch_output && watched[0].revents != 0) {
-      output_open = drain(output, run.output);
-    }
-    if (error_open && watched[1].revents != 0) {
-      error_open = drain(error, run.error);
-    }
-  }
-  if (output_open || error_open) {
-    ADD_FAILURE() << path << " did not finish within " << run_limit.count() << " s";
-    kill(process, SIGKILL);
-  }
-  run.status = exit_status(process);
-  return run;
-}
 
 // What the program is called in its diagnostics: the name of its file.
 std::string program_name(const char* path) {
