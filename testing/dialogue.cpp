@@ -26,13 +26,31 @@ constexpr std::chrono::seconds prompt_limit{10};
 // DIALOGUE_RUNNER, when set, is the command that starts each program, its
 // words separated by blanks and the program's path appended: an emulator such
 // as "qemu-s390x -L /usr/s390x-linux-gnu" for a foreign build, or wine. With
-// DIALOGUE_WINDOWS_BUILD set, the tests run the Windows build of each program
-// instead, NAME.exe in that folder for the program built at .../NAME.
+// DIALOGUE_PROGRAMS naming a folder, the tests run the program built at
+// .../NAME as NAME in that folder instead, followed by DIALOGUE_PROGRAM_SUFFIX
+// if that is set: installed programs, or another build of them. With
+// DIALOGUE_WINDOWS_BUILD set, they run the Windows build of each program,
+// NAME.exe in that folder.
 const char* const runner = std::getenv("DIALOGUE_RUNNER");
+const char* const programs_folder = std::getenv("DIALOGUE_PROGRAMS");
+const char* const program_suffix = std::getenv("DIALOGUE_PROGRAM_SUFFIX");
 const char* const windows_build = std::getenv("DIALOGUE_WINDOWS_BUILD");
 
-// What starts the program built at `path`, made before fork: the program
-// itself or its Windows build, after the runner's words if there is a runner.
+// The program that the tests of the program built at `path` run.
+std::string program_to_run(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  if (windows_build != nullptr) {
+    return std::string(windows_build) + "/" + name + ".exe";
+  }
+  if (programs_folder != nullptr) {
+    return std::string(programs_folder) + "/" + name +
+           (program_suffix != nullptr ? program_suffix : "");
+  }
+  return path;
+}
+
+// What starts the program built at `path`, made before fork: the program to
+// run, after the runner's words if there is a runner.
 class Command {
  public:
   explicit Command(const char* path) {
@@ -42,11 +60,7 @@ class Command {
         words_.push_back(word);
       }
     }
-    std::string program = path;
-    if (windows_build != nullptr) {
-      program = std::string(windows_build) + "/" + program.substr(program.rfind('/') + 1) + ".exe";
-    }
-    words_.push_back(program);
+    words_.push_back(program_to_run(path));
     for (std::string& word : words_) {
       arguments_.push_back(word.data());
     }

@@ -14,6 +14,8 @@
 //
 // With DIALOGUE_RUNNER set, each program is started by that command (its words
 // separated by blanks), such as an emulator for a foreign build. With
+// DIALOGUE_PROGRAMS naming a folder, the programs in it run instead (NAME, or
+// NAME followed by DIALOGUE_PROGRAM_SUFFIX), such as installed programs. With
 // DIALOGUE_WINDOWS_BUILD naming a folder, each program's Windows build in it
 // (NAME.exe) runs instead, usually with wine as the runner. Its newlines are
 // then expected as CR LF; tests that have no Windows meaning there (a terminal,
