@@ -16,6 +16,9 @@ target_compile_options(dialogues_product_settings INTERFACE
   $<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>)
 
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
+if(WASI)
+  include(${CMAKE_CURRENT_LIST_DIR}/Wasi.cmake)
+endif()
 
 # The x87 unit of 32-bit x86 without SSE2 evaluates double arithmetic with a
 # 64-bit significand and rounds it again when it is stored, which can change a
@@ -46,8 +49,12 @@ function(add_dialogue_program name source)
   add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/console/program_name.cpp)
   target_compile_definitions(${name} PRIVATE CONSOLE_PROGRAM_NAME="${name}")
   target_link_libraries(${name} PRIVATE console dialogues_product_settings)
-  target_link_options(${name} PRIVATE LINKER:--as-needed $<$<BOOL:${DIALOGUES_X87_ARITHMETIC}>:-mpc64>)
+  # A WebAssembly module links no shared libraries, and wasm-ld has no --as-needed.
+  target_link_options(${name} PRIVATE $<$<NOT:$<BOOL:${WASI}>>:LINKER:--as-needed> $<$<BOOL:${DIALOGUES_X87_ARITHMETIC}>:-mpc64>)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(WASI)
+    add_wasi_program_steps(${name})
+  endif()
   if(WIN32)
     # No roff for Windows users: cmake/WindowsPackaging.cmake.
     add_windows_program_files(${name} ${page})

@@ -69,19 +69,7 @@ endfunction()
 cmake_language(DEFER CALL write_windows_texts)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
-# Every packed file carries one time, that of the source: SOURCE_DATE_EPOCH
-# where it is set, else the time of the last commit, else that of this file.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(source_date_epoch $ENV{SOURCE_DATE_EPOCH})
-else()
-  execute_process(COMMAND git log -1 --format=%ct
-                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                  ERROR_QUIET)
-  if(NOT source_date_epoch MATCHES "^[0-9]+$")
-    file(TIMESTAMP ${CMAKE_CURRENT_LIST_FILE} source_date_epoch %s UTC)
-  endif()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 
 # The zip and the installer: cmake/windows/make-packages.cmake.
 set(CPACK_GENERATOR External)
@@ -92,7 +80,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Dialogues)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows/make-packages.cmake)
-set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${source_date_epoch})
+set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${DIALOGUES_SOURCE_DATE_EPOCH})
 # The same for every version, so that Windows Installer replaces an older one.
 set(CPACK_WINDOWS_UPGRADE_CODE AD3DA7DE-2038-495F-95EE-DD03A468526E)
 include(CPack)

@@ -96,11 +96,41 @@ std::string as_written(std::string_view text) {
   return written;
 }
 
-// Ends the running test as skipped when it runs a Windows build. Google Test
-// takes an AssertionException for a result already reported, so the test stops
-// here and checks nothing more.
-void skip_for_windows_build(const char* reason) {
-  if (windows_build == nullptr) {
+// WebAssembly modules, which run under node:wasi (testing/wasi-runner.mjs).
+const bool wasi_build = program_suffix != nullptr && std::string_view(program_suffix) == ".wasm";
+
+// What a test sets up that a foreign build's runtime may not pass on as it is.
+enum class Setting { full_output, closed_output, closed_input, terminal };
+
+// Why the runtime of the programs under test cannot give `setting` its
+// meaning, or nullptr where it can.
+const char* unsupported_reason(Setting setting) {
+  if (windows_build != nullptr) {
+    switch (setting) {
+      case Setting::full_output:
+      case Setting::closed_output:
+        return "a full or closed Linux descriptor reaches a Windows program only as Wine "
+               "translates it";
+      case Setting::terminal:
+        return "under Wine a terminal becomes a Wine console, which redraws the output with "
+               "control sequences of its own";
+      case Setting::closed_input:
+        return nullptr;
+    }
+  }
+  if (wasi_build && (setting == Setting::closed_input || setting == Setting::closed_output)) {
+    return "Node, which runs the module, reopens a closed standard descriptor as /dev/null as it "
+           "starts";
+  }
+  return nullptr;
+}
+
+// Ends the running test as skipped when the runtime of the programs under test
+// cannot give `setting` its meaning. Google Test takes an AssertionException
+// for a result already reported, so the test stops here and checks nothing more.
+void skip_where_unsupported(Setting setting) {
+  const char* const reason = unsupported_reason(setting);
+  if (reason == nullptr) {
     return;
   }
   [reason] { GTEST_SKIP() << reason; }();
@@ -227,8 +257,8 @@ Run collect(const char* path, pid_t process, int output, int error, Draining dra
 
 Run run_program(const char* path, std::string_view input, OutputTo output_to) {
   if (output_to != OutputTo::pipe) {
-    skip_for_windows_build(
-        "a full or closed Linux descriptor reaches a Windows program only as Wine translates it");
+    skip_where_unsupported(output_to == OutputTo::full_device ? Setting::full_output
+                                                              : Setting::closed_output);
   }
   const Command command(path);
   int to_program[2];
@@ -294,9 +324,7 @@ void PrintTo(const Dialogue& dialogue, std::ostream* out) {
 
 Conversation::Conversation(const char* path, Channel channel) {
   if (channel != Channel::pipes) {
-    skip_for_windows_build(
-        "under Wine a terminal becomes a Wine console, which redraws the output with control "
-        "sequences of its own");
+    skip_where_unsupported(Setting::terminal);
   }
   const Command command(path);
   int to_program[2] = {-1, -1};
@@ -558,10 +586,15 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input) {
 }
 
 void expect_read_error(const char* path, UnreadableInput input, std::string_view prompts) {
+  if (input == UnreadableInput::closed) {
+    skip_where_unsupported(Setting::closed_input);
+  }
   const Run run = run_with_unreadable_input(path, input);
   // Wine hands a Windows program either of them as a handle that its C
-  // library's _read fails on with EINVAL.
+  // library's _read fails on with EINVAL; node:wasi fails fd_read on a
+  // directory with EBADF.
   const char* const reason = windows_build != nullptr              ? "Invalid argument"
+                             : wasi_build                          ? "Bad file descriptor"
                              : input == UnreadableInput::directory ? "Is a directory"
                                                                    : "Bad file descriptor";
   EXPECT_EQ(run.error, as_written(program_name(path) + ": read error: " + reason + "\n"));

@@ -19,7 +19,9 @@
 // DIALOGUE_WINDOWS_BUILD naming a folder, each program's Windows build in it
 // (NAME.exe) runs instead, usually with wine as the runner. Its newlines are
 // then expected as CR LF; tests that have no Windows meaning there (a terminal,
-// a full or closed descriptor) are skipped.
+// a full or closed descriptor) are skipped. Programs with the suffix .wasm are
+// WebAssembly modules run under Node's node:wasi; Node reopens a closed standard
+// descriptor as /dev/null as it starts, so the tests of one are skipped.
 namespace dialogue_testing {
 
 // One row of a program's table: what is typed, and every byte written back.
