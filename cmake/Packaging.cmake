@@ -1,4 +1,7 @@
 # SPDX-License-Identifier: MIT
+set(DIALOGUES_HOMEPAGE "https://dialogues.example.org/" CACHE STRING
+    "The project's home page, named by the packages")
+
 # Windows builds have packages of their own.
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
@@ -12,8 +15,6 @@ endif()
 # `source_tarball`).
 set(DIALOGUES_MAINTAINER "Dialogues developers <dialogues@example.org>" CACHE STRING
     "The packages' maintainer, as \"Name <address>\"")
-set(DIALOGUES_HOMEPAGE "https://dialogues.example.org/" CACHE STRING
-    "The project's home page, named by the packages")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
