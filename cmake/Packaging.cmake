@@ -1,7 +1,4 @@
 # SPDX-License-Identifier: MIT
-set(DIALOGUES_HOMEPAGE "https://dialogues.example.org/" CACHE STRING
-    "The project's home page, named by the packages")
-
 # Windows builds have packages of their own.
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
