@@ -40,10 +40,9 @@ function(add_windows_program_files name page)
   file(STRINGS ${page} name_line REGEX "^${name} \\\\- ")
   string(REGEX REPLACE "^${name} \\\\- " "" description "${name_line}")
   string(REPLACE "\\-" "-" description "${description}")
-  if(description STREQUAL "" OR description MATCHES "[\\\"<&]")
-    message(FATAL_ERROR "${page}: the summary of the NAME line is missing, or holds a quote, < or "
-                        "&, or a roff escape other than \\-, which a version resource or an "
-                        "application manifest cannot show")
+  if(description STREQUAL "" OR description MATCHES "[\\\"]")
+    message(FATAL_ERROR "${page}: the summary of the NAME line is missing, or holds a quote or a "
+                        "roff escape other than \\-, which a version resource cannot show")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright ")
