@@ -16,8 +16,6 @@ endif()
 # `source_tarball`).
 set(DIALOGUES_MAINTAINER "Dialogues developers <dialogues@example.org>" CACHE STRING
     "The packages' maintainer, as \"Name <address>\"")
-set(DIALOGUES_HOMEPAGE "https://dialogues.example.org/" CACHE STRING
-    "The project's home page, named by the packages")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

@@ -1,12 +1,28 @@
 # SPDX-License-Identifier: MIT
 # What Windows users get, in place of the Debian package: each program stripped,
-# without the time of its link and with a version resource; its manual page as
-# HTML; and two packages made by `cpack --preset windows`: a zip to unpack
-# anywhere, and an installer (.msi) that puts everything under Program
-# Files\Dialogues and the programs' folder on the user's PATH. Packaging.cmake
-# includes this file for Windows targets.
+# without the time of its link, with a version resource and an application
+# manifest; its manual page as HTML; and two packages made by
+# `cpack --preset windows`: a zip to unpack anywhere, and an installer (.msi)
+# that puts everything under Program Files\Dialogues for all users and the
+# programs' folder on the system's PATH. Packaging.cmake includes this file for
+# Windows targets.
 enable_language(RC)
 find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
+
+# The version of the programs and packages: project()'s, unless
+# DIALOGUES_WINDOWS_VERSION gives another, as check-windows-packages does to
+# build a later version and upgrade to it.
+set(DIALOGUES_WINDOWS_VERSION "" CACHE STRING
+    "The version of the Windows programs and packages, MAJOR.MINOR.PATCH, in place of project()'s")
+if(DIALOGUES_WINDOWS_VERSION STREQUAL "")
+  set(windows_version ${PROJECT_VERSION})
+elseif(DIALOGUES_WINDOWS_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+  set(windows_version ${DIALOGUES_WINDOWS_VERSION})
+else()
+  message(FATAL_ERROR "DIALOGUES_WINDOWS_VERSION is \"${DIALOGUES_WINDOWS_VERSION}\", not MAJOR.MINOR.PATCH")
+endif()
+string(REPLACE . ", " windows_version_numbers ${windows_version})
+set(windows_file_version ${windows_version}.0)
 
 # The programs stand at the top of the packages, beside README.txt; the manual
 # pages are in the folder "manual".
@@ -30,8 +46,11 @@ function(add_windows_program_files name page)
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright ")
+  set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/application.manifest.in ${manifest} @ONLY)
   set(resource ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/version.rc.in ${resource} @ONLY)
+  set_property(SOURCE ${resource} APPEND PROPERTY OBJECT_DEPENDS ${manifest})
   target_sources(${name} PRIVATE ${resource})
 
   string(LENGTH ${name} length)
@@ -74,10 +93,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 # The zip and the installer: cmake/windows/make-packages.cmake.
 set(CPACK_GENERATOR External)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${windows_version})
 set(CPACK_PACKAGE_VENDOR "Dialogues developers")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Dialogues)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${DIALOGUES_HOMEPAGE}")
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows/make-packages.cmake)
 set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${DIALOGUES_SOURCE_DATE_EPOCH})

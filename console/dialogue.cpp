@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void exit_on_write_error() {
   write_diagnostic(program_name, "write error", errno);
-  std::_Exit(EXIT_FAILURE);
+  end_program(EXIT_FAILURE);
 }
 
 // Standard output; a failure to write it gives status 1.
@@ -56,7 +56,7 @@ constinit Output output;
     write_diagnostic(program_name, "write error", errno);
   }
   write_diagnostic(program_name, "read error", error);
-  std::_Exit(EXIT_FAILURE);
+  end_program(EXIT_FAILURE);
 }
 
 // Standard input as the scanner takes it: the end of the input reads as zeros,

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -40,35 +41,50 @@ struct SystemCalls {
 
 // A console shows the bytes written to it in its output code page, but the
 // texts are UTF-8: while the program runs, a console as standard output is
-// switched to UTF-8, and back at exit. Its descriptor is put in binary mode, as
-// the C library may otherwise convert console output from its locale's code
-// page itself (Wine's does); a console starts a new line at LF without CR.
-// Files and pipes get the bytes as they are, and nothing is switched.
+// switched to UTF-8, and back on every way out: at exit, at an exit after an
+// error (end_program), and in a console control handler, on Ctrl-C, Ctrl-Break
+// and the closing of the console's window, before Windows' own handler ends
+// the process. Its descriptor is put in binary mode, as the C library may
+// otherwise convert console output from its locale's code page itself (Wine's
+// does); a console starts a new line at LF without CR. Files and pipes get the
+// bytes as they are, and nothing is switched.
 class UnicodeConsole {
  public:
   UnicodeConsole() {
     DWORD mode = 0;
     if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0) {
       previous_code_page_ = GetConsoleOutputCP();
+      SetConsoleCtrlHandler(give_back_on_control_event, TRUE);
       SetConsoleOutputCP(CP_UTF8);
       _setmode(output_descriptor, _O_BINARY);
     }
   }
   UnicodeConsole(const UnicodeConsole&) = delete;
   UnicodeConsole& operator=(const UnicodeConsole&) = delete;
-  ~UnicodeConsole() {
+  ~UnicodeConsole() { give_back(); }
+
+  void give_back() const {
     if (previous_code_page_ != 0) {
       SetConsoleOutputCP(previous_code_page_);
     }
   }
 
  private:
+  // Runs on a thread of its own; FALSE passes the event on to the next
+  // handler, in the end Windows' own, which ends the process.
+  static BOOL WINAPI give_back_on_control_event(DWORD);
+
   UINT previous_code_page_ = 0;
 };
 
 // Made before every object of the default priority, and so undone only after
 // the last output has been flushed at exit.
 [[gnu::init_priority(101)]] UnicodeConsole unicode_console;
+
+BOOL WINAPI UnicodeConsole::give_back_on_control_event(DWORD) {
+  unicode_console.give_back();
+  return FALSE;
+}
 #else
 struct SystemCalls {
   static constexpr std::size_t largest_transfer = SSIZE_MAX;
@@ -103,6 +119,13 @@ bool StandardOutput::write_all(std::span<const char> bytes) {
 void write_diagnostic(std::string_view program, std::string_view what, int error) {
   console::write_diagnostic(system_calls, error_descriptor, program, what,
                             terminated_text(std::strerror(error)));
+}
+
+void end_program(int status) {
+#ifdef _WIN32
+  unicode_console.give_back();
+#endif
+  std::_Exit(status);
 }
 
 }  // namespace console

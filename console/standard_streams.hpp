@@ -12,7 +12,8 @@
 // available is taken at once, so a read never waits for more than one line of
 // a terminal, and nothing is buffered twice. A descriptor left non-blocking is
 // waited for, with its flags left as they are. On Windows, a console as
-// standard output is switched to UTF-8 while the program runs.
+// standard output is switched to UTF-8 while the program runs, and back on
+// every way out.
 namespace console {
 
 struct StandardInput {
@@ -29,6 +30,11 @@ struct StandardOutput {
 // Writes "<program>: <what>: <the text of error>\n" to standard error, in one
 // write, as far as it can.
 void write_diagnostic(std::string_view program, std::string_view what, int error);
+
+// Ends the program at once with STATUS, without flushing or running the exit
+// handlers, after giving the console back what the program changed (on
+// Windows, its output code page).
+[[noreturn]] void end_program(int status);
 
 }  // namespace console
 

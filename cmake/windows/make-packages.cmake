@@ -3,10 +3,10 @@
 # NAME-VERSION-win64, and it makes both Windows packages of them:
 # - NAME-VERSION-win64.zip, the folder as it is;
 # - NAME-VERSION-win64.msi, an installer for Windows Installer that puts the
-#   folder's contents under Program Files and appends that folder to the
-#   user's PATH. wixl builds it from dialogues.wxs.in, with a component for
-#   each staged file; msibuild then adds the PATH entry, which wixl cannot
-#   express.
+#   folder's contents under Program Files for all users and puts that
+#   folder on the system's PATH. wixl builds it from dialogues.wxs.in, with a
+#   64-bit component for each staged file; msibuild then adds what wixl cannot
+#   express: the PATH entry, and the programs' versions in the File table.
 # Both are the same bytes in every build of one source: every file has the
 # time of the source, the zip lists them in order and without owners, wixl
 # runs at that time, which it writes into the installer, and the installer's
@@ -57,7 +57,7 @@ function(describe_folder folder indent)
                              "${folder_elements}${indent}</Directory>\n")
     else()
       string(APPEND elements
-             "${indent}<Component Id=\"${id}\" Guid=\"*\">\n"
+             "${indent}<Component Id=\"${id}\" Guid=\"*\" Win64=\"yes\">\n"
              "${indent}  <File Id=\"${id}\" Name=\"${entry_name}\" Source=\"${entry}\" KeyPath=\"yes\"/>\n"
              "${indent}</Component>\n")
       set_property(GLOBAL APPEND PROPERTY INSTALLER_COMPONENTS ${id})
@@ -83,11 +83,62 @@ execute_process(COMMAND ${FAKETIME} -f ${source_time}
                 WORKING_DIRECTORY ${staged}
                 COMMAND_ERROR_IS_FATAL ANY)
 
-# The user's PATH, not the system's (no "*" before the name), gets the folder
-# appended ("[~];") at installation ("=") and taken out at uninstallation ("-").
-execute_process(COMMAND ${MSIBUILD} ${packages}.msi
+# executable_version(VARIABLE LANGUAGE FILE): the file version of the version
+# resource of the program FILE, as "A.B.C.D", and the language of its first
+# translation, as a number. Windows Installer compares these with an installed
+# file's to decide whether to replace it. The fixed part of the resource
+# begins with its signature, 0xFEEF04BD, and a structure version; the file
+# version follows as two 32-bit words, little-endian, each of two 16-bit halves.
+# The translation, a language and a code page of 16 bits each, ends the
+# resource, after the name "Translation" in UTF-16 and its padding.
+function(executable_version variable language file)
+  file(READ ${file} bytes HEX)
+  string(FIND "${bytes}" "bd04effe00000100" fixed)
+  math(EXPR aligned "${fixed} % 2")
+  # "Translation" in UTF-16, its terminating zero and the padding to 32 bits.
+  string(FIND "${bytes}" "5400720061006e0073006c006100740069006f006e0000000000" translation)
+  if(fixed EQUAL -1 OR aligned OR translation EQUAL -1)
+    message(FATAL_ERROR "${file} has no version resource with a file version and a translation")
+  endif()
+  set(parts "")
+  # Each half as its hex digits: the high word's high half comes first.
+  foreach(offset 20 16 28 24)
+    math(EXPR start "${fixed} + ${offset}")
+    string(SUBSTRING "${bytes}" ${start} 4 half)
+    string(SUBSTRING "${half}" 2 2 high)
+    string(SUBSTRING "${half}" 0 2 low)
+    math(EXPR part "0x${high}${low}")
+    list(APPEND parts ${part})
+  endforeach()
+  list(JOIN parts . version)
+  math(EXPR start "${translation} + 52")
+  string(SUBSTRING "${bytes}" ${start} 4 half)
+  string(SUBSTRING "${half}" 2 2 high)
+  string(SUBSTRING "${half}" 0 2 low)
+  math(EXPR translation_language "0x${high}${low}")
+  set(${variable} ${version} PARENT_SCOPE)
+  set(${language} ${translation_language} PARENT_SCOPE)
+endfunction()
+
+# Each program's version and language in the File table, which wixl leaves
+# empty, so that Windows Installer treats the programs as versioned files.
+set(file_versions "")
+foreach(file IN LISTS files)
+  if(file MATCHES "\\.exe$")
+    executable_version(version language ${staged}/${file})
+    string(MAKE_C_IDENTIFIER ${file} id)
+    list(APPEND file_versions -q "UPDATE `File` SET `Version` = '${version}', `Language` = '${language}' WHERE `File` = '${id}'")
+  endif()
+endforeach()
+
+# The system's PATH ("*" before the name), as the programs are installed for
+# all users, gets the folder put first (";[~]" after it) at installation ("=")
+# and taken out at uninstallation ("-"). First, not last: Wine's Windows
+# Installer takes an entry at the end out without the ";" before it, and no
+# name of the programs is that of a program of Windows, which they would hide.
+execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${file_versions}
   -q "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)"
-  -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('ProgramsOnPath', '=-PATH', '[~];[INSTALLDIR]', 'ProgramsOnPath')"
+  -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('ProgramsOnPath', '=-*PATH', '[INSTALLDIR];[~]', 'ProgramsOnPath')"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)"
   COMMAND_ERROR_IS_FATAL ANY)
