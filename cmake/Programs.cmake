@@ -38,10 +38,19 @@ if(DIALOGUES_X87_ARITHMETIC AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(FATAL_ERROR "double arithmetic on x87 rounds as elsewhere only with GCC's -mpc64")
 endif()
 
+# With DIALOGUES_INSTALLED_PROGRAMS naming a folder, such as /usr/bin, the build
+# makes no program and the dialogue tests run the programs in that folder: the
+# tests of installed programs, as a distribution runs them on its package.
+set(DIALOGUES_INSTALLED_PROGRAMS "" CACHE PATH
+    "Build no program; the dialogue tests run the programs in this folder")
+
 # add_dialogue_program(NAME SOURCE): one program of its own, on the console layer,
 # installed with its manual page NAME.1 from beside SOURCE, compressed as Debian
 # installs manual pages.
 function(add_dialogue_program name source)
+  if(DIALOGUES_INSTALLED_PROGRAMS)
+    return()
+  endif()
   set(page ${CMAKE_CURRENT_SOURCE_DIR}/${name}.1)
   if(NOT EXISTS ${page})
     message(FATAL_ERROR "${name} has no manual page: ${name}.1 belongs beside ${source}")
@@ -74,15 +83,21 @@ function(add_dialogue_program name source)
 endfunction()
 
 # add_dialogue_test(PROGRAM SOURCE): the dialogue tests of PROGRAM, which run its
-# built executable; they carry the label "dialogue".
+# built executable, or the one in DIALOGUES_INSTALLED_PROGRAMS; they carry the
+# label "dialogue".
 function(add_dialogue_test program source)
   if(NOT DIALOGUES_TESTS)
     return()
   endif()
   add_executable(${program}_test ${source})
-  target_compile_definitions(${program}_test PRIVATE PROGRAM_PATH="$<TARGET_FILE:${program}>")
   target_link_libraries(${program}_test PRIVATE dialogue_testing dialogues_settings GTest::gtest_main)
-  add_dependencies(${program}_test ${program})
+  if(DIALOGUES_INSTALLED_PROGRAMS)
+    target_compile_definitions(${program}_test PRIVATE
+                               PROGRAM_PATH="${DIALOGUES_INSTALLED_PROGRAMS}/${program}")
+  else()
+    target_compile_definitions(${program}_test PRIVATE PROGRAM_PATH="$<TARGET_FILE:${program}>")
+    add_dependencies(${program}_test ${program})
+  endif()
   # A foreign build's programs are started by the emulator its tests run under.
   set(runner_environment)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
