@@ -101,16 +101,20 @@ install(FILES ${documentation}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
 
 # The changelogs of the packages, from CHANGELOG.md: each section
 # "## VERSION (YYYY-MM-DD)" with its list becomes an entry of the Debian
-# changelog, installed compressed, and of the RPM's.
+# changelog, installed compressed, and of the RPM's. The newest section may be
+# "## VERSION (unreleased)", the changes made since the last release, which
+# the packages leave out until it has a date.
 set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
 file(STRINGS ${changelog} changelog_lines)
 set(debian_changelog "")
 set(rpm_changelog "")
 set(debian_trailer "")
+set(sections_read OFF)
 foreach(line IN LISTS changelog_lines)
   if(line MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
     set(version ${CMAKE_MATCH_1})
+    set(sections_read ON)
     if(debian_changelog STREQUAL "" AND NOT version STREQUAL PROJECT_VERSION)
       message(FATAL_ERROR "The newest section of CHANGELOG.md is ${version}, not the project's ${PROJECT_VERSION}")
     endif()
@@ -138,6 +142,12 @@ foreach(line IN LISTS changelog_lines)
       string(APPEND rpm_changelog "\n")
     endif()
     string(APPEND rpm_changelog "* ${weekday} ${month_name} ${day} ${year} ${DIALOGUES_MAINTAINER} - ${version}-${CPACK_RPM_PACKAGE_RELEASE}\n")
+  elseif(line MATCHES "^## ")
+    if(NOT line MATCHES "^## [^ ]+ \\(unreleased\\)$" OR sections_read)
+      message(FATAL_ERROR "CHANGELOG.md: \"${line}\" is not \"## VERSION (YYYY-MM-DD)\", "
+                          "nor \"## VERSION (unreleased)\" above every other section")
+    endif()
+    set(sections_read ON)
   elseif(NOT debian_trailer STREQUAL "" AND line MATCHES "^- (.*)$")
     string(APPEND debian_changelog "  * ${CMAKE_MATCH_1}\n")
     string(APPEND rpm_changelog "- ${CMAKE_MATCH_1}\n")
