@@ -189,7 +189,7 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
     COMMAND ${CMAKE_COMMAND} -E env GIT_ATTR_NOSYSTEM=1
             ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
             -c tar.umask=0022 -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null
-            "-c" "tar.tar.gz.command=gzip -cn"
+            -c "tar.tar.gz.command=gzip -cn"
             archive --format=tar.gz -9
             --prefix=${source_name}/ --output=${PROJECT_BINARY_DIR}/${source_name}.tar.gz HEAD
     COMMENT "Packing the tracked files into ${source_name}.tar.gz"
