@@ -9,11 +9,13 @@ if(WASI)
   return()
 endif()
 
-# The packages of all programs with their manual pages, the copyright file and
-# the changelog: a Debian package (`cpack --preset release`, or `cpack -G DEB`
-# in a release build tree) and an RPM package (`cpack --preset rpm`, or
-# `cpack -G RPM`); and the source tarball of the tracked files (the target
-# `source_tarball`).
+# The packages of all programs with their manual pages: a Debian package
+# (`cpack --preset release`, or `cpack -G DEB` in a release build tree) with
+# Debian's copyright file, changelog and lintian overrides, and an RPM package
+# (`cpack --preset rpm`, or `cpack -G RPM`) with the licence; and the source
+# tarball of the tracked files (the target `source_tarball`). A plain
+# `cmake --install` installs the programs and their pages alone; the files of
+# one kind of package are the install components `debian` and `rpm`.
 set(DIALOGUES_MAINTAINER "Dialogues developers <dialogues@example.org>" CACHE STRING
     "The packages' maintainer, as \"Name <address>\"")
 
@@ -31,23 +33,47 @@ through a pipe alike.]])
 set(CPACK_PACKAGE_CONTACT "${DIALOGUES_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${DIALOGUES_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
+# Every package holds what a plain installation installs, and the component of
+# its own kind (packaging/cpack-components.cmake).
+set(CPACK_MONOLITHIC_INSTALL ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack-components.cmake)
+# Folders made by the installation are rwxr-xr-x whatever the builder's umask,
+# in the packages and in a plain installation alike.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The members of the package's ar archive get the mode dpkg-deb gives them,
+# rather than the one the umask gave the files CPack wrote.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/deb-member-modes.cmake)
 
 set(CPACK_PACKAGE_VENDOR "The Dialogues authors")
+set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${DIALOGUES_MAINTAINER}")
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+# The spec file, without the deprecated Group, reproducible (see its comments).
+set(CPACK_RPM_USER_BINARY_SPECFILE ${PROJECT_SOURCE_DIR}/packaging/dialogues.spec.in)
+set(licence_folder ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME})
+set(CPACK_RPM_USER_FILELIST "%license /usr/${licence_folder}/LICENSE")
 # Folders that the system owns.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    /usr/share/man /usr/share/man/man1 /usr/share/lintian /usr/share/lintian/overrides)
+    /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 include(CPack)
+# CPack's source packages would pack the source folder as it lies, a build
+# folder and untracked files included, with the builder's modes and times: the
+# source package is the target source_tarball alone, and without CPack's source
+# configuration CMake makes no target package_source.
+file(REMOVE ${CPACK_SOURCE_OUTPUT_CONFIG_FILE})
+
+# The RPM's licence, marked as such.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${licence_folder}
+        COMPONENT rpm EXCLUDE_FROM_ALL)
 
 set(documentation ${PROJECT_BINARY_DIR}/documentation)
 
@@ -72,20 +98,25 @@ Copyright: ${copyright_holders}
 License: Expat
  ${licence_text}
 ")
-install(FILES ${documentation}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${documentation}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 # The changelogs of the packages, from CHANGELOG.md: each section
 # "## VERSION (YYYY-MM-DD)" with its list becomes an entry of the Debian
-# changelog, installed compressed, and of the RPM's.
+# changelog, installed compressed, and of the RPM's. The newest section may be
+# "## VERSION (unreleased)", the changes made since the last release, which
+# the packages leave out until it has a date.
 set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
 file(STRINGS ${changelog} changelog_lines)
 set(debian_changelog "")
 set(rpm_changelog "")
 set(debian_trailer "")
+set(sections_read OFF)
 foreach(line IN LISTS changelog_lines)
   if(line MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
     set(version ${CMAKE_MATCH_1})
+    set(sections_read ON)
     if(debian_changelog STREQUAL "" AND NOT version STREQUAL PROJECT_VERSION)
       message(FATAL_ERROR "The newest section of CHANGELOG.md is ${version}, not the project's ${PROJECT_VERSION}")
     endif()
@@ -113,6 +144,12 @@ foreach(line IN LISTS changelog_lines)
       string(APPEND rpm_changelog "\n")
     endif()
     string(APPEND rpm_changelog "* ${weekday} ${month_name} ${day} ${year} ${DIALOGUES_MAINTAINER} - ${version}-${CPACK_RPM_PACKAGE_RELEASE}\n")
+  elseif(line MATCHES "^## ")
+    if(NOT line MATCHES "^## [^ ]+ \\(unreleased\\)$" OR sections_read)
+      message(FATAL_ERROR "CHANGELOG.md: \"${line}\" is not \"## VERSION (YYYY-MM-DD)\", "
+                          "nor \"## VERSION (unreleased)\" above every other section")
+    endif()
+    set(sections_read ON)
   elseif(NOT debian_trailer STREQUAL "" AND line MATCHES "^- (.*)$")
     string(APPEND debian_changelog "  * ${CMAKE_MATCH_1}\n")
     string(APPEND rpm_changelog "- ${CMAKE_MATCH_1}\n")
@@ -132,19 +169,30 @@ add_custom_command(OUTPUT ${compressed_changelog}
   DEPENDS ${documentation}/changelog
   VERBATIM)
 add_custom_target(compressed_changelog ALL DEPENDS ${compressed_changelog})
-install(FILES ${compressed_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${compressed_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 # The tags lintian gives that are deliberate, each with its reason.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME})
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 # The source tarball NAME-VERSION.tar.gz of the files the last commit tracks,
 # with their times set to the commit's, so that it comes out the same each time.
+# Whatever git archive would take from the builder's configuration is set here:
+# the modes (tar.umask), the line ends (core.autocrlf, core.eol), attributes
+# from outside the repository (core.attributesFile, and the system's file,
+# which GIT_ATTR_NOSYSTEM skips) and the compressor (tar.tar.gz.command: gzip
+# without the name and time of its input; git adds the level, -9).
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   set(source_name ${PROJECT_NAME}-${PROJECT_VERSION})
   add_custom_target(source_tarball
-    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --format=tar.gz -9
+    COMMAND ${CMAKE_COMMAND} -E env GIT_ATTR_NOSYSTEM=1
+            ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}
+            -c tar.umask=0022 -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null
+            -c "tar.tar.gz.command=gzip -cn"
+            archive --format=tar.gz -9
             --prefix=${source_name}/ --output=${PROJECT_BINARY_DIR}/${source_name}.tar.gz HEAD
     COMMENT "Packing the tracked files into ${source_name}.tar.gz"
     VERBATIM)
