@@ -14,9 +14,23 @@ extern const std::string_view program_name;
 
 namespace {
 
+#ifdef DIALOGUES_COVERAGE
+extern "C" void __gcov_dump();
+#endif
+
+// Ends the program with status 1 at once, without the exit handlers, which
+// would try the output again. A coverage build first writes its counts, which
+// only those handlers would.
+[[noreturn]] void exit_with_failure() {
+#ifdef DIALOGUES_COVERAGE
+  __gcov_dump();
+#endif
+  std::_Exit(EXIT_FAILURE);
+}
+
 [[noreturn]] void exit_on_write_error() {
   write_diagnostic(program_name, "write error", errno);
-  std::_Exit(EXIT_FAILURE);
+  exit_with_failure();
 }
 
 // Standard output; a failure to write it gives status 1.
@@ -52,7 +66,7 @@ constinit Output output;
 // has gone out already, since every read follows a flush.
 [[noreturn]] void exit_on_read_error() {
   write_diagnostic(program_name, "read error", errno);
-  std::_Exit(EXIT_FAILURE);
+  exit_with_failure();
 }
 
 // Standard input as the scanner takes it: the end of the input reads as zeros,
