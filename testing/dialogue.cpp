@@ -564,6 +564,9 @@ const char* reason_counts_are_not_the_programs() {
 // Expects `waiting`, a run that waited, to have used far less processor time
 // than it waited, beyond what the same program uses when nothing makes it wait.
 void expect_no_busy_wait(const char* path, const Run& waiting, std::string_view input) {
+  if (waiting.status != 0) {
+    return;  // failed already, perhaps before it waited
+  }
   const Run unhindered = run_program(path, input);
   // A quarter of the time waited: a program that spins while it waits uses
   // nearly all of it, even on a busy machine.
