@@ -154,8 +154,9 @@ void expect_few_transfers(const char* path, const Dialogue& dialogue);
 }  // namespace dialogue_testing
 
 // Declares SUITE, the tests of the program built at PROGRAM_PATH on input and
-// output that fail or would block: PROMPTS is what it writes before its first
-// read, DIALOGUE a row of its table.
+// output that fail or would block, and of its system calls: PROMPTS is what it
+// writes before its first read, DIALOGUE a row of its table whose input ends in
+// a newline after the last answer.
 #define DIALOGUE_FAULT_TESTS(SUITE, PROMPTS, DIALOGUE)                                           \
   TEST(SUITE, ADirectoryAsInputIsAReadError) {                                                   \
     dialogue_testing::expect_read_error(PROGRAM_PATH,                                            \
