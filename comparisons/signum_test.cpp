@@ -23,6 +23,15 @@ const Dialogue dialogues[] = {
     {"WrapsAroundToNegative", "2147483648\n", PROMPT "-1"},
     {"WrapsAroundToZero", "0x100000000\n", PROMPT "0"},
     {"GoesOnAtTheEndOfInput", "", PROMPT "0"},
+    // Numerals around the length of the 16-digit blocks that decimal digits
+    // are read in, whose sign a block read in the wrong base would change.
+    {"SixteenOctalDigits", "+0765432176543217\n", PROMPT "-1"},
+    {"SeventeenOctalDigits", "-03217654321765432\n", PROMPT "-1"},
+    {"ThirtyTwoOctalDigits", "06543217654321765432176543217654\n", PROMPT "-1"},
+    {"ThirtyThreeOctalDigits", "-076543217654321765432176543217654\n", PROMPT "1"},
+    {"SixteenHexadecimalDigits", "-0X1234567890123456\n", PROMPT "1"},
+    {"ThirtyThreeHexadecimalDigits", "0x12345678901234567890123456789012F\n", PROMPT "1"},
+    {"ThirtyOneDecimalDigits", "-9876543210987654321098765432109\n", PROMPT "-1"},
 };
 
 DIALOGUE_TABLE_TEST(Signum, dialogues);

@@ -31,6 +31,30 @@ const Dialogue dialogues[] = {
     {"WrapsAroundAtThirtyTwoBits", "4294967295 0xFFFFFFFF -1",
      PROMPTS "Auswertung: 1\n-1 and -1 and -1 are equal\n"},
     {"GoesOnAtTheEndOfInput", "7 7", PROMPTS "Auswertung: 2\n7 and 7 and 0 are not equal\n"},
+    // Numerals around the length of the 16-digit blocks that decimal digits
+    // are read in; octal and hexadecimal ones are read digit by digit.
+    {"SixteenOctalDigitsEqualTheirValue", "0000000000000010 8 0x0000000000000008\n",
+     PROMPTS "Auswertung: 1\n8 and 8 and 8 are equal\n"},
+    {"EveryBaseWithDigits8", "+98765432 -07654321 0x1234567F\n",
+     PROMPTS "Auswertung: 2\n98765432 and -2054353 and 305419903 are not equal\n"},
+    {"EveryBaseWithDigits15", "-987654321098765 076543217654321 +0X12345678901234F\n",
+     PROMPTS "Auswertung: 2\n-821579789 and 440359121 and -1996414129 are not equal\n"},
+    {"EveryBaseWithDigits16", "9876543210987654 +0765432176543217 -0x123456789012345F\n",
+     PROMPTS "Auswertung: 2\n-374136698 and -772094321 and 1877855137 are not equal\n"},
+    {"EveryBaseWithDigits17", "+98765432109876543 -07654321765432176 0X1234567890123456F\n",
+     PROMPTS "Auswertung: 2\n553600319 and 1881787266 and 19088751 are not equal\n"},
+    {"EveryBaseWithDigits31",
+     "-9876543210987654321098765432109 0765432176543217654321765432176 "
+     "+0x123456789012345678901234567890F\n",
+     PROMPTS "Auswertung: 2\n-834729261 and -1881787266 and 1164413199 are not equal\n"},
+    {"EveryBaseWithDigits32",
+     "98765432109876543210987654321098 +07654321765432176543217654321765 "
+     "-0X1234567890123456789012345678901F\n",
+     PROMPTS "Auswertung: 2\n-242641974 and 2125571061 and -1450741791 are not equal\n"},
+    {"EveryBaseWithDigits33",
+     "+987654321098765432109876543210987 -076543217654321765432176543217654 "
+     "0x12345678901234567890123456789012F\n",
+     PROMPTS "Auswertung: 2\n1868547563 and 175300692 and 1737031983 are not equal\n"},
 };
 
 DIALOGUE_TABLE_TEST(Triequal, dialogues);

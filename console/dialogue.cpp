@@ -47,15 +47,11 @@ constinit Output output;
   output.flush();
 }
 
-// What was written so far goes out, then the reason, and the dialogue ends
-// there with status 1: nothing is computed from the zeros a failed read would
-// give. Output that cannot be written is reported too.
+// The reason goes out, and the dialogue ends there with status 1: nothing is
+// computed from the zeros a failed read would give. What was written before
+// has gone out already, since every read follows a flush.
 [[noreturn]] void exit_on_read_error() {
-  const int error = errno;
-  if (!output.writer().flush()) {
-    write_diagnostic(program_name, "write error", errno);
-  }
-  write_diagnostic(program_name, "read error", error);
+  write_diagnostic(program_name, "read error", errno);
   end_program(EXIT_FAILURE);
 }
 

@@ -244,6 +244,72 @@ TEST_P(ScannerLineEnds, LeadingZeros) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ScannerLineEnds, ::testing::Values(15, 16, 17, 31, 32, 33));
 
+// Numerals of each base around the length of the 16-digit blocks that decimal
+// digits are read in, with and without a sign, in pieces that end them, and
+// the blocks within them, everywhere. Only decimal digits are read a block at
+// a time: an octal or hexadecimal numeral of decimal digits must not be, and
+// ends before the first byte that is no digit of its base, though it may be a
+// decimal one.
+struct NumeralForm {
+  const char* name;
+  Read read;
+  const char* prefix;  // before the digits: the first 0 of an octal numeral is one of them
+  int base;
+  const char* digits;  // repeated to the length wanted
+  const char* stop;    // the byte after the numeral
+};
+
+const NumeralForm numeral_forms[] = {
+    {"DecimalAsD", Read::decimal, "", 10, "0123456789", "x"},
+    {"DecimalAsI", Read::integer, "", 10, "9876543210", "a"},
+    {"Octal", Read::integer, "", 8, "07654321", "8"},
+    {"OctalOfDecimalDigitsOnly", Read::integer, "", 8, "01234567", "9"},
+    {"Hexadecimal", Read::integer, "0x", 16, "fEdCbA9876543210", "g"},
+    {"HexadecimalOfDecimalDigitsOnly", Read::integer, "0X", 16, "1234567890", "G"},
+};
+
+void PrintTo(const NumeralForm& form, std::ostream* out) {
+  *out << form.name;
+}
+
+constexpr std::size_t block_lengths[] = {8, 15, 16, 17, 31, 32, 33};
+constexpr std::size_t piece_sizes[] = {1, 3, 7, 16, 17, 65536};
+
+class ScannerNumerals : public ::testing::TestWithParam<NumeralForm> {};
+
+TEST_P(ScannerNumerals, ReadInTheirBaseAtEveryLength) {
+  const NumeralForm& form = GetParam();
+  const std::string_view pattern = form.digits;
+  for (const std::size_t length : block_lengths) {
+    std::string digits;
+    std::uint64_t magnitude = 0;  // kept below 2^32, by another road than the scanner's
+    for (std::size_t at = 0; at != length; ++at) {
+      const char digit = pattern[at % pattern.size()];
+      digits += digit;
+      const auto value = static_cast<std::uint64_t>(std::stoi(std::string(1, digit), nullptr, 16));
+      magnitude =
+          (magnitude * static_cast<std::uint64_t>(form.base) + value) % (std::uint64_t{1} << 32);
+    }
+    for (const std::string_view sign : {"", "+", "-"}) {
+      const std::string text = std::string(sign) + form.prefix + digits + form.stop + " 5";
+      const auto wrapped = static_cast<std::uint32_t>(
+          sign == "-" ? (std::uint64_t{1} << 32) - magnitude : magnitude);
+      for (const std::size_t piece : piece_sizes) {
+        SCOPED_TRACE(text + " in pieces of " + std::to_string(piece));
+        Scanner<TextSource> scanner(TextSource{text, piece});
+        EXPECT_EQ(read_value(scanner, form.read), static_cast<std::int32_t>(wrapped));
+        EXPECT_EQ(scanner.read_byte(), *form.stop);
+        EXPECT_EQ(scanner.read_decimal(), 5);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, ScannerNumerals, ::testing::ValuesIn(numeral_forms),
+                         [](const ::testing::TestParamInfo<NumeralForm>& form) {
+                           return std::string(form.param.name);
+                         });
+
 // Produces a long input without holding it: a prefix byte repeated, then a tail.
 struct LongSource {
   char repeated;

@@ -121,9 +121,17 @@ void write_diagnostic(std::string_view program, std::string_view what, int error
                             terminated_text(std::strerror(error)));
 }
 
+#ifdef DIALOGUES_COVERAGE
+extern "C" void __gcov_dump();
+#endif
+
 void end_program(int status) {
 #ifdef _WIN32
   unicode_console.give_back();
+#endif
+#ifdef DIALOGUES_COVERAGE
+  // The exit handlers that would write the coverage counts are skipped.
+  __gcov_dump();
 #endif
   std::_Exit(status);
 }

@@ -33,7 +33,7 @@ void write_diagnostic(std::string_view program, std::string_view what, int error
 
 // Ends the program at once with STATUS, without flushing or running the exit
 // handlers, after giving the console back what the program changed (on
-// Windows, its output code page).
+// Windows, its output code page). A coverage build writes its counts first.
 [[noreturn]] void end_program(int status);
 
 }  // namespace console

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,14 +152,42 @@ bool open_pipes(std::initializer_list<int*> pairs) {
   return true;
 }
 
-int exit_status(int process) {
+std::chrono::microseconds duration_of(const timeval& time) {
+  return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+}
+
+// Waits for the process to end and gives `run` its exit status, its counts of
+// read and write system calls (taken while it has ended but is not yet reaped)
+// and the processor time it used.
+void finish(pid_t process, Run& run) {
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(process), &ended, WEXITED | WNOWAIT) < 0 &&
+         errno == EINTR) {
+  }
+  std::ifstream counts("/proc/" + std::to_string(process) + "/io");
+  std::string field;
+  long long count = 0;
+  while (counts >> field >> count) {
+    if (field == "syscr:") {
+      run.reads = count;
+    } else if (field == "syscw:") {
+      run.writes = count;
+    }
+  }
   int status = 0;
-  while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(process, &status, 0, &usage) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status)) {
-    return WEXITSTATUS(status);
-  }
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  run.status = WIFEXITED(status)     ? WEXITSTATUS(status)
+               : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                     : -1;
+  run.processor_time = duration_of(usage.ru_utime) + duration_of(usage.ru_stime);
+}
+
+int exit_status(pid_t process) {
+  Run run;
+  finish(process, run);
+  return run.status;
 }
 
 // Milliseconds left until `deadline`, for poll.
@@ -249,7 +280,7 @@ Run collect(const char* path, pid_t process, int output, int error, Draining dra
     ADD_FAILURE() << path << " did not finish within " << run_limit.count() << " s";
     kill(process, SIGKILL);
   }
-  run.status = exit_status(process);
+  finish(process, run);
   return run;
 }
 
@@ -270,21 +301,12 @@ Run run_program(const char* path, std::string_view input, OutputTo output_to) {
   const int output = output_to == OutputTo::pipe          ? from_program[1]
                      : output_to == OutputTo::full_device ? open("/dev/full", O_WRONLY)
                                                           : -1;
-  const pid_t process =
-      start_program(command, to_program[0], output, errors_from_program[1],
-                    {to_program[1], from_program[0], from_program[1], errors_from_program[0]});
-  if (output != from_program[1] && output >= 0) {
-    close(output);
-  }
-  close(to_program[0]);
-  close(from_program[1]);
-  close(errors_from_program[1]);
-
-  // The input goes out as the pipe takes it, never blocking while output waits.
+  // The input goes out as the pipe takes it, never blocking while output
+  // waits: what fits is there before the program starts, the rest follows.
   int input_descriptor = to_program[1];
   fcntl(input_descriptor, F_SETFL, O_NONBLOCK);
   std::size_t sent = 0;
-  Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::here, [&] {
+  const auto send_input = [&] {
     while (sent < input.size()) {
       const ssize_t written = write(input_descriptor, input.data() + sent, input.size() - sent);
       if (written > 0) {
@@ -298,6 +320,19 @@ Run run_program(const char* path, std::string_view input, OutputTo output_to) {
     close(input_descriptor);
     input_descriptor = -1;
     return std::chrono::milliseconds(-1);
+  };
+  send_input();
+  const pid_t process =
+      start_program(command, to_program[0], output, errors_from_program[1],
+                    {input_descriptor, from_program[0], from_program[1], errors_from_program[0]});
+  if (output != from_program[1] && output >= 0) {
+    close(output);
+  }
+  close(to_program[0]);
+  close(from_program[1]);
+  close(errors_from_program[1]);
+  Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::here, [&] {
+    return input_descriptor >= 0 ? send_input() : std::chrono::milliseconds(-1);
   });
   if (input_descriptor >= 0) {
     close(input_descriptor);
@@ -462,9 +497,124 @@ std::string program_name(const char* path) {
   return std::string(file.substr(file.rfind('/') + 1));
 }
 
+// Whether the process sleeps in the kernel, as it does while it waits: state S
+// in /proc/PID/stat, after the name in parentheses.
+bool is_asleep(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
+}
+
+// The bytes a pipe holds, through either of its ends; -1 when unknown.
+int bytes_in(int pipe_end) {
+  int count = 0;
+  return ioctl(pipe_end, FIONREAD, &count) == 0 ? count : -1;
+}
+
+bool is_non_blocking(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
+constexpr std::chrono::milliseconds look_interval{5};
+
+// Tells a fault fixture when to give the program what it holds back: once the
+// program has been seen asleep, with the fixture's condition holding, at each
+// look for `pause`. Not seen so within the limit of a prompt, the test fails
+// and the fixture goes on, so that the run ends. Counts how long it held back.
+class WaitWatch {
+ public:
+  WaitWatch(const char* path, pid_t process, std::chrono::milliseconds pause)
+      : path_(path), process_(process), pause_(pause) {}
+
+  // True when the fixture is to act now; `held` is whether its condition holds.
+  bool look(bool held, const char* what) {
+    const auto now = Clock::now();
+    if (!held || !is_asleep(process_)) {
+      asleep_ = false;
+    } else if (!asleep_) {
+      asleep_ = true;
+      since_ = now;
+    }
+    if (asleep_ && now - since_ >= pause_) {
+      return restart();
+    }
+    if (now >= deadline_) {
+      ADD_FAILURE() << path_ << " was not seen waiting " << what << " for " << pause_.count()
+                    << " ms within " << prompt_limit.count() << " s";
+      return restart();
+    }
+    return false;
+  }
+
+  std::chrono::milliseconds waited() const { return waited_; }
+
+ private:
+  bool restart() {
+    const auto now = Clock::now();
+    waited_ += std::chrono::duration_cast<std::chrono::milliseconds>(now - started_);
+    asleep_ = false;
+    started_ = now;
+    deadline_ = now + prompt_limit;
+    return true;
+  }
+
+  const char* path_;
+  pid_t process_;
+  std::chrono::milliseconds pause_;
+  bool asleep_ = false;
+  Clock::time_point since_{};
+  Clock::time_point started_ = Clock::now();
+  Clock::time_point deadline_ = started_ + prompt_limit;
+  std::chrono::milliseconds waited_{};
+};
+
+// Runners that make system calls of their own while the program runs, or give
+// it standard descriptors of their own, so that the kernel's counts for the
+// process are not the program's. The reason, or null for none.
+const char* reason_counts_are_not_the_programs() {
+  if (windows_build != nullptr) {
+    return "under Wine, each of the program's reads and writes becomes requests to the Wine "
+           "server, themselves reads and writes, and a closed descriptor is no Windows handle";
+  }
+  if (wasi_build) {
+    return "Node reads and writes for its own event loop and threads while the program runs, "
+           "and opens /dev/null in place of a closed standard descriptor";
+  }
+#ifdef DIALOGUES_COVERAGE
+  return "a coverage build's program reads and writes its counters' files at exit";
+#else
+  return nullptr;
+#endif
+}
+
+// Expects `waiting`, a run that waited, to have used far less processor time
+// than it waited, beyond what the same program uses when nothing makes it wait.
+void expect_no_busy_wait(const char* path, const Run& waiting, std::string_view input) {
+  if (waiting.status != 0) {
+    return;  // failed already, perhaps before it waited
+  }
+  const Run unhindered = run_program(path, input);
+  // A quarter of the time waited: a program that spins while it waits uses
+  // nearly all of it, even on a busy machine.
+  const auto margin = std::chrono::duration_cast<std::chrono::microseconds>(waiting.waited) / 4;
+  if (unhindered.processor_time >= margin) {
+    GTEST_SKIP() << "the runner " << (runner != nullptr ? runner : "(none)") << " uses "
+                 << unhindered.processor_time.count()
+                 << " us of processor time in a run without waiting, more than a quarter of the "
+                 << waiting.waited.count()
+                 << " ms waited: its own work would hide whether the program spins";
+  }
+  EXPECT_LT(waiting.processor_time - unhindered.processor_time, margin)
+      << path << " used " << waiting.processor_time.count() << " us of processor time ("
+      << unhindered.processor_time.count() << " us without waiting) while it waited "
+      << waiting.waited.count() << " ms";
+}
+
 }  // namespace
 
-Run run_with_unreadable_input(const char* path, UnreadableInput input) {
+Run run_with_unreadable_input(const char* path, UnreadableInput input, ErrorsTo errors_to) {
   const Command command(path);
   int from_program[2];
   int errors_from_program[2];
@@ -472,7 +622,8 @@ Run run_with_unreadable_input(const char* path, UnreadableInput input) {
     return {};
   }
   const int directory = input == UnreadableInput::directory ? open("/", O_RDONLY) : -1;
-  const pid_t process = start_program(command, directory, from_program[1], errors_from_program[1],
+  const pid_t process = start_program(command, directory, from_program[1],
+                                      errors_to == ErrorsTo::pipe ? errors_from_program[1] : -1,
                                       {from_program[0], errors_from_program[0]});
   if (directory >= 0) {
     close(directory);
@@ -497,6 +648,14 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
   }
   // The flag belongs to the pipe's reading end, which the program shares.
   fcntl(to_program[0], F_SETFL, fcntl(to_program[0], F_GETFL) | O_NONBLOCK);
+  if (!is_non_blocking(to_program[0])) {
+    ADD_FAILURE() << "the input pipe is not non-blocking";
+    for (int descriptor : {to_program[0], to_program[1], from_program[0], from_program[1],
+                           errors_from_program[0], errors_from_program[1]}) {
+      close(descriptor);
+    }
+    return {};
+  }
   const pid_t process =
       start_program(command, to_program[0], from_program[1], errors_from_program[1],
                     {to_program[1], from_program[0], errors_from_program[0]});
@@ -504,25 +663,28 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
   close(from_program[1]);
   close(errors_from_program[1]);
   const std::string_view* next = pieces.begin();
-  bool started = false;
   bool input_open = true;
+  // Each piece goes once the program has taken everything before it and has
+  // been asleep, waiting for more, for `pause`.
+  WaitWatch watch(path, process, pause);
   Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::here, [&] {
-    if (!started) {
-      started = true;
-      return pause;
-    }
-    // Each piece is far smaller than the pipe, so it is written at once.
-    if (next != pieces.end() &&
-        write(to_program[1], next->data(), next->size()) != static_cast<ssize_t>(next->size())) {
-      ADD_FAILURE() << "could not send the input: " << std::strerror(errno);
-    }
-    if (next != pieces.end() && ++next != pieces.end()) {
-      return pause;
+    if (next != pieces.end()) {
+      if (!watch.look(bytes_in(to_program[1]) == 0, "for input, with the pipe empty,")) {
+        return look_interval;
+      }
+      // Each piece is far smaller than the pipe, so it is written at once.
+      if (write(to_program[1], next->data(), next->size()) != static_cast<ssize_t>(next->size())) {
+        ADD_FAILURE() << "could not send the input: " << std::strerror(errno);
+      }
+      if (++next != pieces.end()) {
+        return look_interval;
+      }
     }
     close(to_program[1]);
     input_open = false;
     return std::chrono::milliseconds(-1);
   });
+  run.waited = watch.waited();
   if (input_open) {
     close(to_program[1]);
   }
@@ -531,7 +693,8 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
   return run;
 }
 
-Run run_with_slowly_drained_output(const char* path, std::string_view input) {
+Run run_with_slowly_drained_output(const char* path, std::string_view input,
+                                   std::chrono::milliseconds pause) {
   const Command command(path);
   int to_program[2];
   int from_program[2];
@@ -539,6 +702,12 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input) {
   if (!open_pipes({to_program, from_program, errors_from_program})) {
     return {};
   }
+  const auto close_all = [&] {
+    for (int descriptor : {to_program[0], from_program[0], from_program[1], errors_from_program[0],
+                           errors_from_program[1]}) {
+      close(descriptor);
+    }
+  };
   // The input fits in the pipe: all of it is there at the start.
   if (write(to_program[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
     ADD_FAILURE() << "could not send the input: " << std::strerror(errno);
@@ -550,6 +719,7 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input) {
   const int capacity = fcntl(from_program[1], F_SETPIPE_SZ, 4096);
   if (capacity <= static_cast<int>(room)) {
     ADD_FAILURE() << "F_SETPIPE_SZ: " << std::strerror(errno);
+    close_all();
     return {};
   }
   const std::string filler(static_cast<std::size_t>(capacity) - room, '#');
@@ -557,24 +727,45 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input) {
     ADD_FAILURE() << "could not fill the pipe: " << std::strerror(errno);
   }
   fcntl(from_program[1], F_SETFL, fcntl(from_program[1], F_GETFL) | O_NONBLOCK);
+  // Proven before the program starts: the pipe is non-blocking and holds all
+  // but `room` bytes, so that a write of one byte more would block.
+  const std::string one_byte_too_many(room + 1, '#');
+  if (!is_non_blocking(from_program[1]) || fcntl(from_program[1], F_GETPIPE_SZ) != capacity ||
+      bytes_in(from_program[0]) != static_cast<int>(filler.size()) ||
+      write(from_program[1], one_byte_too_many.data(), one_byte_too_many.size()) >= 0 ||
+      errno != EAGAIN) {
+    ADD_FAILURE() << "the output pipe is not non-blocking with " << room << " bytes of room";
+    close_all();
+    return {};
+  }
   const pid_t process =
       start_program(command, to_program[0], from_program[1], errors_from_program[1],
                     {from_program[0], errors_from_program[0]});
   close(to_program[0]);
   close(from_program[1]);
   close(errors_from_program[1]);
-  // Drained a 64th of the pipe every 2 ms until the output ends; this end
-  // alone is non-blocking, so that a slow program cannot hold the test.
+  // Drained a 64th of the pipe every 2 ms until the output ends, once the
+  // program has been asleep, waiting for room, for `pause`; this end alone is
+  // non-blocking, so that a slow program cannot hold the test.
   fcntl(from_program[0], F_SETFL, fcntl(from_program[0], F_GETFL) | O_NONBLOCK);
   std::string drained;
   std::string chunk(static_cast<std::size_t>(capacity) / 64, '\0');
+  WaitWatch watch(path, process, pause);
+  bool draining = false;
   Run run = collect(path, process, from_program[0], errors_from_program[0], Draining::by_act, [&] {
+    if (!draining) {
+      draining = watch.look(true, "for room to write");
+      if (!draining) {
+        return look_interval;
+      }
+    }
     const ssize_t received = read(from_program[0], chunk.data(), chunk.size());
     if (received > 0) {
       drained.append(chunk.data(), static_cast<std::size_t>(received));
     }
     return std::chrono::milliseconds(received == 0 ? -1 : 2);
   });
+  run.waited = watch.waited();
   close(from_program[0]);
   drained += run.output;
   if (drained.compare(0, filler.size(), filler) != 0) {
@@ -610,13 +801,39 @@ void expect_late_answers(const char* path, const Dialogue& dialogue) {
   EXPECT_EQ(run.output, as_written(dialogue.output));
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.status, 0);
+  expect_no_busy_wait(path, run, dialogue.input);
 }
 
 void expect_slowly_drained_output(const char* path, const Dialogue& dialogue) {
-  const Run run = run_with_slowly_drained_output(path, dialogue.input);
+  const Run run =
+      run_with_slowly_drained_output(path, dialogue.input, std::chrono::milliseconds(250));
   EXPECT_EQ(run.output, as_written(dialogue.output));
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.status, 0);
+  expect_no_busy_wait(path, run, dialogue.input);
+}
+
+void expect_few_transfers(const char* path, const Dialogue& dialogue) {
+  if (const char* reason = reason_counts_are_not_the_programs()) {
+    GTEST_SKIP() << reason;
+  }
+  // Each pair of runs differs in one transfer alone; the calls of the runner,
+  // the loader and the exit are the same in both. With standard error closed,
+  // the diagnostic's write fails before the kernel counts it.
+  const Run told = run_with_unreadable_input(path, UnreadableInput::closed);
+  const Run untold = run_with_unreadable_input(path, UnreadableInput::closed, ErrorsTo::closed);
+  ASSERT_GE(untold.writes, 0) << "no counts of system calls in /proc/PID/io";
+  EXPECT_EQ(told.status, 1);
+  EXPECT_EQ(untold.status, 1);
+  EXPECT_EQ(told.writes - untold.writes, 1) << "the writes of the diagnostic " << told.error;
+  // An empty input takes one read, which finds its end.
+  const Run answered = run_program(path, dialogue.input);
+  const Run unanswered = run_program(path, "");
+  EXPECT_EQ(answered.status, 0);
+  EXPECT_EQ(unanswered.status, 0);
+  EXPECT_EQ(answered.reads, unanswered.reads)
+      << "reads of the input " << ::testing::PrintToString(std::string(dialogue.input))
+      << " beside an empty input";
 }
 
 }  // namespace dialogue_testing

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// A dialogue for the harness's own tests, on the console layer's transfers: it
+// writes a prompt, then the answer line it reads, or reports a read error as
+// the programs do. Built with FIXTURE_DIES_BY_SIGNAL 1, it is then killed by
+// SIGTERM instead of exiting; no check of the harness may pass it so.
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "console/standard_streams.hpp"
+
+namespace {
+
+[[noreturn]] void end(int status) {
+  if (FIXTURE_DIES_BY_SIGNAL) {
+    raise(SIGTERM);
+  }
+  std::_Exit(status);
+}
+
+}  // namespace
+
+int main() {
+  console::StandardOutput output;
+  const std::string_view prompt = "Number: ";
+  if (!output.write_all(prompt)) {
+    end(EXIT_FAILURE);
+  }
+  char line[256];
+  std::size_t length = 0;
+  while (length < sizeof line && (length == 0 || line[length - 1] != '\n')) {
+    const console::Received received =
+        console::StandardInput{}.read_some(std::span(line).subspan(length));
+    if (received.failed) {
+      console::write_diagnostic(FIXTURE_NAME, "read error", errno);
+      end(EXIT_FAILURE);
+    }
+    if (received.count == 0) {
+      break;
+    }
+    length += received.count;
+  }
+  end(output.write_all(std::span<const char>(line, length)) ? EXIT_SUCCESS : EXIT_FAILURE);
+}
