@@ -6,7 +6,7 @@
 # Files\Dialogues and the programs' folder on the user's PATH. Packaging.cmake
 # includes this file for Windows targets.
 enable_language(RC)
-find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 
 # The programs stand at the top of the packages, beside README.txt; the manual
 # pages are in the folder "manual".
@@ -21,14 +21,11 @@ function(add_windows_program_files name page)
   # builds of one source give the same bytes.
   target_link_options(${name} PRIVATE -s LINKER:--no-insert-timestamp)
 
-  file(STRINGS ${page} name_line REGEX "^${name} \\\\- ")
-  string(REGEX REPLACE "^${name} \\\\- " "" description "${name_line}")
-  string(REPLACE "\\-" "-" description "${description}")
+  manual_page_summary(${name} ${page} description)
   if(description STREQUAL "" OR description MATCHES "[\\\"]")
     message(FATAL_ERROR "${page}: the summary of the NAME line is missing, or holds a quote or a "
                         "roff escape other than \\-, which a version resource cannot show")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright ")
   set(resource ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/version.rc.in ${resource} @ONLY)
@@ -41,11 +38,7 @@ function(add_windows_program_files name page)
                "\n    ${name}${padding}${description}")
 
   set(html_page ${CMAKE_CURRENT_BINARY_DIR}/${name}.html)
-  add_custom_command(OUTPUT ${html_page}
-    COMMAND ${MANDOC_EXECUTABLE} -T html -W warning ${page} > ${html_page}
-    DEPENDS ${page}
-    VERBATIM)
-  add_custom_target(${name}_html_page ALL DEPENDS ${html_page})
+  add_html_manual_page(${name}_html_page ${page} ${html_page})
   install(FILES ${html_page} DESTINATION manual)
 endfunction()
 
@@ -69,19 +62,8 @@ endfunction()
 cmake_language(DEFER CALL write_windows_texts)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
-# Every packed file carries one time, that of the source: SOURCE_DATE_EPOCH
-# where it is set, else the time of the last commit, else that of this file.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(source_date_epoch $ENV{SOURCE_DATE_EPOCH})
-else()
-  execute_process(COMMAND git log -1 --format=%ct
-                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                  ERROR_QUIET)
-  if(NOT source_date_epoch MATCHES "^[0-9]+$")
-    file(TIMESTAMP ${CMAKE_CURRENT_LIST_FILE} source_date_epoch %s UTC)
-  endif()
-endif()
+# Every packed file carries one time, that of the source.
+include(${CMAKE_CURRENT_LIST_DIR}/ReproducibleZip.cmake)
 
 # The zip and the installer: cmake/windows/make-packages.cmake.
 set(CPACK_GENERATOR External)
@@ -92,7 +74,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Dialogues)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows/make-packages.cmake)
-set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${source_date_epoch})
+set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${DIALOGUES_SOURCE_DATE_EPOCH})
 # The same for every version, so that Windows Installer replaces an older one.
 set(CPACK_WINDOWS_UPGRADE_CODE AD3DA7DE-2038-495F-95EE-DD03A468526E)
 include(CPack)

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+// The page: without a program named in the address, the list of programs;
+// with `?program=NAME`, NAME's terminal, started at once, beside its manual
+// page and its source. The programs it knows are the ones index.html lists.
+import { isAsyncified } from './wasi.js';
+import { ProgramTerminal } from './terminal.js';
+
+const query = new URLSearchParams(window.location.search);
+const name = query.get('program');
+
+const element = (id) => document.getElementById(id);
+
+// Says in words why the program cannot run, where its terminal would be.
+function showProblem(text) {
+  const problem = element('problem');
+  problem.textContent = text;
+  problem.hidden = false;
+  element('terminal').dataset.state = 'failed';
+  element('terminal').hidden = true;
+  element('controls').hidden = true;
+}
+
+async function fetchFile(path, kind) {
+  let response;
+  try {
+    response = await fetch(path);
+  } catch (error) {
+    throw new Error(`Its ${kind} (${path}) could not be fetched: ${error.message}.`);
+  }
+  if (!response.ok) {
+    throw new Error(`Its ${kind} (${path}) is not on this site: the server answered ${response.status} ${response.statusText}.`.replace(' .', '.'));
+  }
+  return response;
+}
+
+async function loadModule(path) {
+  const bytes = await (await fetchFile(path, 'code')).arrayBuffer();
+  let module;
+  try {
+    module = await WebAssembly.compile(bytes);
+  } catch (error) {
+    throw new Error(`Its code (${path}) is not a WebAssembly module this browser can run: ${error.message}.`);
+  }
+  if (!isAsyncified(module)) {
+    throw new Error(`Its code (${path}) was built without asyncify, which the page needs to wait for input.`);
+  }
+  return module;
+}
+
+// The manual page is HTML that mandoc made at build time; the source is shown
+// as text.
+async function showReading(entry) {
+  const manual = element('manual');
+  const source = element('source');
+  const [manualResult, sourceResult] = await Promise.allSettled([
+    fetchFile(`programs/${name}.html`, 'manual page').then((response) => response.text()),
+    fetchFile(`programs/${entry.dataset.source}`, 'source').then((response) => response.text()),
+  ]);
+  if (manualResult.status === 'fulfilled') {
+    manual.innerHTML = manualResult.value;
+  } else {
+    manual.textContent = manualResult.reason.message.replace(/^Its/, 'The');
+  }
+  source.textContent =
+    sourceResult.status === 'fulfilled' ? sourceResult.value : sourceResult.reason.message.replace(/^Its/, 'The');
+}
+
+const STATUS_TEXTS = {
+  loading: () => `Loading ${name}…`,
+  running: () => `${name} is running.`,
+  reading: () => `${name} is waiting for a line: type it and press Enter.`,
+  exited: (status) => `${name} exited with status ${status}.`,
+  interrupted: () => `${name} was stopped with Ctrl-C.`,
+};
+
+function showState(state, detail) {
+  element('terminal').dataset.state = state;
+  element('status').textContent = STATUS_TEXTS[state](detail);
+  const ended = state === 'exited' || state === 'interrupted';
+  element('run-again').hidden = !ended;
+  element('end-input').disabled = ended;
+  if (ended) {
+    element('run-again').focus();
+  }
+}
+
+async function openProgram() {
+  document.body.classList.add('with-program');
+  element('list').hidden = true;
+  element('program').hidden = false;
+  element('program-name').textContent = name;
+  const entry = document.querySelector(`#programs a[data-program="${CSS.escape(name)}"]`);
+  if (entry === null) {
+    document.title = 'No such program · Dialogues';
+    element('program-summary').textContent = '';
+    element('reading').hidden = true;
+    showProblem(`There is no program called “${name}” here. The programs are listed on the first page.`);
+    return;
+  }
+  document.title = `${name} · Dialogues`;
+  element('program-summary').textContent = entry.querySelector('.summary').textContent;
+  element('source-name').textContent = entry.dataset.path;
+  showState('loading');
+  const reading = showReading(entry);
+  if (typeof WebAssembly !== 'object') {
+    showProblem(`${name} cannot run here: this browser has no WebAssembly.`);
+    return reading;
+  }
+  let module;
+  try {
+    module = await loadModule(`programs/${name}.wasm`);
+  } catch (error) {
+    showProblem(`${name} could not be loaded. ${error.message}`);
+    return reading;
+  }
+  const terminal = new ProgramTerminal(element('terminal'), { name, module, onStateChange: showState });
+  window.dialogues = { screenText: () => terminal.screenText() };
+  const run = () => {
+    terminal.focus();
+    return terminal.run().catch((error) => showProblem(`${name} failed: ${error.message}`));
+  };
+  element('run-again').addEventListener('click', run);
+  element('end-input').addEventListener('click', () => {
+    terminal.type('\x04');
+    terminal.focus();
+  });
+  run();
+  return reading;
+}
+
+if (name !== null) {
+  openProgram();
+}

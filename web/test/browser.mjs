@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// What the browser tests share: the site served by web/serve.mjs, Debian's
+// Chromium driven by playwright-core, and a conversation held key by key,
+// each answer typed once its prompt is on the screen.
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startServer } from '../serve.mjs';
+
+const failures = fileURLToPath(new URL('../../build/web-test-failures/', import.meta.url));
+
+// Chromium's own settings for this use: no first-run pages and no traffic of
+// its own; playwright adds --no-sandbox for root and --headless.
+const CHROMIUM_ARGUMENTS = [
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+export const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+
+// Serves the site and starts Chromium (CHROMIUM, else /usr/bin/chromium);
+// playwright gives it a fresh profile of its own. `close()` ends both.
+export async function startBrowser() {
+  const { server, url } = await startServer(process.env.DIALOGUES_SITE);
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_ARGUMENTS,
+  });
+  return {
+    url,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((done) => server.close(done));
+    },
+  };
+}
+
+// Runs `body(page)` in a new page (with `options` such as PHONE); when it
+// fails, saves a screenshot as build/web-test-failures/NAME.png.
+export async function withPage(browser, name, options, body) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  try {
+    await body(page);
+    if (errors.length > 0) {
+      throw errors[0];
+    }
+  } catch (error) {
+    await mkdir(failures, { recursive: true });
+    const path = join(failures, `${name.replace(/[^A-Za-z0-9-]+/g, '-')}.png`);
+    await page.screenshot({ path, fullPage: true }).catch(() => {});
+    error.message += `\n(screenshot: ${path})`;
+    throw error;
+  } finally {
+    await context.close();
+  }
+}
+
+export const screenText = (page) => page.evaluate(() => window.dialogues.screenText());
+
+// Waits until the terminal shows exactly `text`, at most `timeout` ms, and
+// fails with what it shows otherwise.
+export async function expectScreen(page, text, timeout = 10000) {
+  try {
+    await page.waitForFunction((expected) => window.dialogues?.screenText() === expected, text, { timeout, polling: 20 });
+  } catch {
+    const shown = await screenText(page).catch(() => '(no terminal)');
+    throw new Error(`the screen shows ${JSON.stringify(shown)}, not ${JSON.stringify(text)}`);
+  }
+}
+
+export async function expectStatus(page, pattern) {
+  await page.waitForFunction(
+    (source) => new RegExp(source).test(document.getElementById('status').textContent),
+    pattern.source,
+    { timeout: 10000 },
+  );
+}
+
+// Types `keys` one by one: "\n" is Enter, "\b" Backspace, "\x04" Ctrl-D;
+// `insert` sends text as an on-screen keyboard does, without key events.
+export async function typeKeys(page, keys, { insert = false } = {}) {
+  const named = { '\n': 'Enter', '\b': 'Backspace', '\x04': 'Control+D' };
+  for (const key of keys) {
+    if (key in named) {
+      await page.keyboard.press(named[key]);
+    } else if (insert) {
+      await page.keyboard.insertText(key);
+    } else {
+      await page.keyboard.type(key);
+    }
+  }
+}
+
+// What a terminal shows of `keys` typed: Ctrl-D shows nothing.
+const echoOf = (keys) => keys.replaceAll('\x04', '');
+
+// Opens NAME's page, holds the conversation `turns` and expects the exit status 0.
+export async function converse(page, url, name, turns, typing = {}) {
+  await page.goto(`${url}?program=${name}`);
+  await holdConversation(page, turns, typing);
+}
+
+export async function holdConversation(page, turns, typing = {}) {
+  let expected = '';
+  for (const [written, typed = ''] of turns) {
+    expected += written;
+    await expectScreen(page, expected);
+    await typeKeys(page, typed, typing);
+    expected += echoOf(typed);
+  }
+  await expectStatus(page, /exited with status 0\.$/);
+  await expectScreen(page, expected);
+}
