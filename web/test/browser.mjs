@@ -101,8 +101,23 @@ export async function typeKeys(page, keys, { insert = false } = {}) {
   }
 }
 
-// What a terminal shows of `keys` typed: Ctrl-D shows nothing.
-const echoOf = (keys) => keys.replaceAll('\x04', '');
+// What a terminal shows of `keys` typed: Backspace takes back the last
+// character of the line, if any; Ctrl-D shows nothing.
+function echoOf(keys) {
+  let echo = '';
+  let line = [];
+  for (const key of keys) {
+    if (key === '\b') {
+      line.pop();
+    } else if (key === '\n') {
+      echo += `${line.join('')}\n`;
+      line = [];
+    } else if (key !== '\x04') {
+      line.push(key);
+    }
+  }
+  return echo + line.join('');
+}
 
 // Opens NAME's page, holds the conversation `turns` and expects the exit status 0.
 export async function converse(page, url, name, turns, typing = {}) {

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// How the page's terminal behaves around a conversation: line editing, the end
+// of the input, running again, stopping, programs that cannot run, the
+// keyboard alone and a phone's touch screen and on-screen keyboard.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { conversations } from './conversations.mjs';
+import {
+  PHONE,
+  converse,
+  expectScreen,
+  expectStatus,
+  holdConversation,
+  startBrowser,
+  typeKeys,
+  withPage,
+} from './browser.mjs';
+
+let chromium;
+before(async () => {
+  chromium = await startBrowser();
+});
+after(() => chromium.close());
+
+const run = (name, options, body) => withPage(chromium.browser, name, options, body);
+
+test('Backspace erases the last character typed, and nothing of the prompt', () =>
+  run('backspace', {}, async (page) => {
+    await converse(page, chromium.url, 'letterband', [
+      ['Enter your grade (A-F): ', '\b\bä\bX\bC\n'],
+      ['You have a score within a range of 70-79 point.\n'],
+    ]);
+  }));
+
+test('Ctrl-D on an empty line is the end of the input, for every read after it', () =>
+  run('end-of-input', {}, async (page) => {
+    await converse(page, chromium.url, 'triequal', [
+      ['EQUAL or NOT EQUAL\nValue 1: ', '4\n'],
+      ['Value 2: ', '\x04'],
+      ['Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n'],
+    ]);
+  }));
+
+test('a program runs again, on a cleared screen, with Run again', () =>
+  run('run-again', {}, async (page) => {
+    await converse(page, chromium.url, 'signum', conversations.signum);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'run-again');
+    await page.keyboard.press('Enter');
+    await holdConversation(page, [['Please enter a number: \n', '0x10\n'], ['1']]);
+  }));
+
+test('Ctrl-C stops the program, and it can be run again', () =>
+  run('interrupt', {}, async (page) => {
+    await page.goto(`${chromium.url}?program=passmark`);
+    await expectScreen(page, '\nBitte geben Sie einen Wert ein: ');
+    await typeKeys(page, '7');
+    await page.keyboard.press('Control+C');
+    await expectStatus(page, /stopped with Ctrl-C/);
+    await expectScreen(page, '\nBitte geben Sie einen Wert ein: 7^C\n');
+    await page.click('#run-again');
+    await holdConversation(page, conversations.passmark);
+  }));
+
+test('the umlauts of the prompt are on the screen as characters', () =>
+  run('umlauts', {}, async (page) => {
+    await page.goto(`${chromium.url}?program=fourfunction`);
+    await expectScreen(page, conversations.fourfunction[0][0]);
+    const rows = await page.locator('#terminal .xterm-rows').innerText();
+    assert.match(rows, /Welche Rechenoperation möchten sie durchführen\?/);
+  }));
+
+for (const [what, address, prepare, message] of [
+  ['an unknown program', '?program=nosuch', null, /^There is no program called “nosuch” here\./],
+  [
+    'a missing module',
+    '?program=signum',
+    (page) => page.route('**/programs/signum.wasm', (route) => route.fulfill({ status: 404, body: 'Not Found' })),
+    /^signum could not be loaded\. Its code \(programs\/signum\.wasm\) is not on this site: the server answered 404/,
+  ],
+  [
+    'a browser without WebAssembly',
+    '?program=signum',
+    (page) => page.addInitScript(() => delete globalThis.WebAssembly),
+    /^signum cannot run here: this browser has no WebAssembly\.$/,
+  ],
+]) {
+  test(`the page says so in words for ${what}`, () =>
+    run(`problem-${what}`, {}, async (page) => {
+      await prepare?.(page);
+      await page.goto(chromium.url + address);
+      const problem = page.locator('#problem');
+      await problem.waitFor({ state: 'visible', timeout: 10000 });
+      assert.match(await problem.innerText(), message);
+      assert.equal(await page.locator('#terminal').isVisible(), false);
+    }));
+}
+
+test('the keyboard alone opens a program from the list and talks to it', () =>
+  run('keyboard', {}, async (page) => {
+    await page.goto(chromium.url);
+    const first = await page.locator('#programs a').first().getAttribute('data-program');
+    await page.keyboard.press('Tab'); // the site's name
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await page.waitForURL(`**/?program=${first}`);
+    await holdConversation(page, conversations[first]);
+  }));
+
+test('on a phone, a tap on the terminal takes the on-screen keyboard\'s text', () =>
+  run('phone', PHONE, async (page) => {
+    await page.goto(`${chromium.url}?program=fourfunction`);
+    await page.locator('#terminal').waitFor();
+    await page.evaluate(() => document.activeElement.blur());
+    await page.locator('#terminal').tap();
+    await holdConversation(page, conversations.fourfunction, { insert: true });
+    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    assert.ok(widths[0] <= widths[1], `the page is ${widths[0]} pixels wide on a ${widths[1]}-pixel screen`);
+  }));
+
+test('the list names every program with its summary, each a plain link', () =>
+  run('list', {}, async (page) => {
+    await page.goto(chromium.url);
+    const entries = await page.locator('#programs a').evaluateAll((links) =>
+      links.map((link) => [link.getAttribute('href'), link.querySelector('.summary').textContent]),
+    );
+    assert.deepEqual(entries.map(([href]) => href).sort(), Object.keys(conversations).map((name) => `?program=${name}`).sort());
+    assert.ok(entries.every(([, summary]) => summary.length > 10));
+  }));
