@@ -1,7 +1,11 @@
 # SPDX-License-Identifier: MIT
-# Windows builds have packages of their own.
+# Windows and WASI builds have packages of their own.
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+  return()
+endif()
+if(WASI)
+  include(${CMAKE_CURRENT_LIST_DIR}/WasiPackaging.cmake)
   return()
 endif()
 

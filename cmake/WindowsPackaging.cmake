@@ -62,8 +62,7 @@ endfunction()
 cmake_language(DEFER CALL write_windows_texts)
 install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
-# Every packed file carries one time, that of the source.
-include(${CMAKE_CURRENT_LIST_DIR}/ReproducibleZip.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 
 # The zip and the installer: cmake/windows/make-packages.cmake.
 set(CPACK_GENERATOR External)

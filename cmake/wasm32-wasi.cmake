@@ -20,7 +20,8 @@ foreach(header ${DIALOGUES_WASI_HEADERS}/c++/v1/cstdio ${DIALOGUES_WASI_HEADERS}
   endif()
 endforeach()
 
-# Libraries and headers come from the target's tree only; programs run here.
+# No library, header or package of the host is found for the target: they are
+# looked for under the WASI trees alone. Programs, such as wasm-opt, are the host's.
 set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi ${DIALOGUES_WASI_HEADERS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
