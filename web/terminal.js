@@ -103,8 +103,10 @@ export class ProgramTerminal {
     });
   }
 
+  // Fewer rows on a small screen, where the on-screen keyboard takes half.
   rowsFor(element) {
-    return Number(element.dataset.rows) || 20;
+    const rows = Number(element.dataset.rows) || 18;
+    return window.matchMedia('(max-width: 40rem)').matches ? Math.min(rows, 12) : rows;
   }
 
   // As many columns as the box is wide.
