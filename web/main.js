@@ -28,7 +28,8 @@ async function fetchFile(path, kind) {
     throw new Error(`Its ${kind} (${path}) could not be fetched: ${error.message}.`);
   }
   if (!response.ok) {
-    throw new Error(`Its ${kind} (${path}) is not on this site: the server answered ${response.status} ${response.statusText}.`.replace(' .', '.'));
+    const answer = [response.status, response.statusText].filter(Boolean).join(' ');
+    throw new Error(`Its ${kind} (${path}) is not on this site: the server answered ${answer}.`);
   }
   return response;
 }

@@ -3,6 +3,10 @@
 // of the input, running again, stopping, programs that cannot run, the
 // keyboard alone and a phone's touch screen and on-screen keyboard.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { conversations } from './conversations.mjs';
 import {
@@ -67,6 +71,53 @@ test('the umlauts of the prompt are on the screen as characters', () =>
     await expectScreen(page, conversations.fourfunction[0][0]);
     const rows = await page.locator('#terminal .xterm-rows').innerText();
     assert.match(rows, /Welche Rechenoperation möchten sie durchführen\?/);
+  }));
+
+// A module in place of signum's that writes "möchten" to standard output
+// with the "ö" split between two writes, then "Fehler" to standard error, and
+// exits with status 3 (assembled by binaryen's wasm-as).
+const SPLIT_WRITES = `(module
+  (import "wasi_snapshot_preview1" "fd_write" (func $fd_write (param i32 i32 i32 i32) (result i32)))
+  (import "wasi_snapshot_preview1" "proc_exit" (func $proc_exit (param i32)))
+  (memory (export "memory") 1)
+  (data (i32.const 100) "m\\c3")
+  (data (i32.const 200) "\\b6chten\\n")
+  (data (i32.const 300) "Fehler\\n")
+  (func $write (param $descriptor i32) (param $at i32) (param $length i32)
+    (i32.store (i32.const 0) (local.get $at))
+    (i32.store (i32.const 4) (local.get $length))
+    (drop (call $fd_write (local.get $descriptor) (i32.const 0) (i32.const 1) (i32.const 8))))
+  (func (export "_start")
+    (call $write (i32.const 1) (i32.const 100) (i32.const 2))
+    (call $write (i32.const 1) (i32.const 200) (i32.const 7))
+    (call $write (i32.const 2) (i32.const 300) (i32.const 7))
+    (call $proc_exit (i32.const 3)))
+  (func (export "asyncify_start_unwind") (param i32))
+  (func (export "asyncify_stop_unwind"))
+  (func (export "asyncify_start_rewind") (param i32))
+  (func (export "asyncify_stop_rewind"))
+  (func (export "asyncify_get_state") (result i32) (i32.const 0)))`;
+
+function assemble(text) {
+  const folder = mkdtempSync(join(tmpdir(), 'dialogues-wat-'));
+  try {
+    writeFileSync(join(folder, 'module.wat'), text);
+    execFileSync('wasm-as', [join(folder, 'module.wat'), '-o', join(folder, 'module.wasm')]);
+    return readFileSync(join(folder, 'module.wasm'));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+test('output is UTF-8 across writes, standard error shows too, and the exit status is given', () =>
+  run('split-writes', {}, async (page) => {
+    const module = assemble(SPLIT_WRITES);
+    await page.route('**/programs/signum.wasm', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/wasm', body: module }),
+    );
+    await page.goto(`${chromium.url}?program=signum`);
+    await expectStatus(page, /^signum exited with status 3\.$/);
+    await expectScreen(page, 'möchten\nFehler\n');
   }));
 
 for (const [what, address, prepare, message] of [
