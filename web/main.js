@@ -95,7 +95,10 @@ async function openProgram() {
     document.title = 'No such program · Dialogues';
     element('program-summary').textContent = '';
     element('reading').hidden = true;
-    showProblem(`There is no program called “${name}” here. The programs are listed on the first page.`);
+    element('terminal-heading').hidden = true;
+    showProblem(`There is no program called “${name}” here. These are the programs:`);
+    element('program').after(element('list'));
+    element('list').hidden = false;
     return;
   }
   document.title = `${name} · Dialogues`;
