@@ -40,10 +40,14 @@ async function loadModule(path) {
   try {
     module = await WebAssembly.compile(bytes);
   } catch (error) {
-    throw new Error(`Its code (${path}) is not a WebAssembly module this browser can run: ${error.message}.`);
+    throw new Error(
+      `Its code (${path}) is not a WebAssembly module this browser can run: ${error.message}.`,
+    );
   }
   if (!isAsyncified(module)) {
-    throw new Error(`Its code (${path}) was built without asyncify, which the page needs to wait for input.`);
+    throw new Error(
+      `Its code (${path}) was built without asyncify, which the page needs to wait for input.`,
+    );
   }
   return module;
 }
@@ -63,7 +67,9 @@ async function showReading(entry) {
     manual.textContent = manualResult.reason.message.replace(/^Its/, 'The');
   }
   source.textContent =
-    sourceResult.status === 'fulfilled' ? sourceResult.value : sourceResult.reason.message.replace(/^Its/, 'The');
+    sourceResult.status === 'fulfilled'
+      ? sourceResult.value
+      : sourceResult.reason.message.replace(/^Its/, 'The');
 }
 
 const STATUS_TEXTS = {
@@ -117,7 +123,11 @@ async function openProgram() {
     showProblem(`${name} could not be loaded. ${error.message}`);
     return reading;
   }
-  const terminal = new ProgramTerminal(element('terminal'), { name, module, onStateChange: showState });
+  const terminal = new ProgramTerminal(element('terminal'), {
+    name,
+    module,
+    onStateChange: showState,
+  });
   window.dialogues = { screenText: () => terminal.screenText() };
   const run = () => {
     terminal.focus();

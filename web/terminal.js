@@ -111,7 +111,8 @@ export class ProgramTerminal {
 
   // As many columns as the box is wide.
   fit() {
-    const width = this.element.clientWidth - 2 * parseFloat(getComputedStyle(this.element).paddingLeft);
+    const width =
+      this.element.clientWidth - 2 * parseFloat(getComputedStyle(this.element).paddingLeft);
     const columns = Math.max(20, Math.floor(width / cellWidth(this.element, this.font)));
     if (columns !== this.terminal.cols) {
       this.terminal.resize(columns, this.terminal.rows);
@@ -159,10 +160,14 @@ export class ProgramTerminal {
             }
           });
           const input = discipline.read(size);
-          input.then(() => this.onStateChange('running'), () => {});
+          input.then(
+            () => this.onStateChange('running'),
+            () => {},
+          );
           return input;
         },
-        writeOutput: (descriptor, bytes) => write(descriptor, decoders.get(descriptor).decode(bytes, { stream: true })),
+        writeOutput: (descriptor, bytes) =>
+          write(descriptor, decoders.get(descriptor).decode(bytes, { stream: true })),
       });
     } catch (error) {
       if (!(error instanceof Interrupted)) {

@@ -18,7 +18,7 @@ const EVENTTYPE_FD_WRITE = 2;
 const SUBSCRIPTION_SIZE = 48;
 const EVENT_SIZE = 32;
 
-// asyncify_get_state()
+// What asyncify_get_state() returns.
 const ASYNCIFY_UNWINDING = 1;
 const ASYNCIFY_REWINDING = 2;
 
@@ -143,7 +143,8 @@ export async function runCommand(module, { name, readInput, writeOutput }) {
         let error = ERRNO_SUCCESS;
         if (type === EVENTTYPE_FD_READ || type === EVENTTYPE_FD_WRITE) {
           const descriptor = data.getUint32(subscription + 16, true);
-          const known = type === EVENTTYPE_FD_READ ? descriptor === 0 : descriptor === 1 || descriptor === 2;
+          const known =
+            type === EVENTTYPE_FD_READ ? descriptor === 0 : descriptor === 1 || descriptor === 2;
           if (!known) {
             error = ERRNO_BADF;
           }
@@ -224,5 +225,11 @@ export class Interrupted extends Error {}
 // Whether `module` was built with asyncify, which runCommand needs.
 export function isAsyncified(module) {
   const names = WebAssembly.Module.exports(module).map((entry) => entry.name);
-  return ['asyncify_start_unwind', 'asyncify_stop_unwind', 'asyncify_start_rewind', 'asyncify_stop_rewind', 'asyncify_get_state'].every((name) => names.includes(name));
+  return [
+    'asyncify_start_unwind',
+    'asyncify_stop_unwind',
+    'asyncify_start_rewind',
+    'asyncify_stop_rewind',
+    'asyncify_get_state',
+  ].every((name) => names.includes(name));
 }

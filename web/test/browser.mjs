@@ -21,7 +21,12 @@ const CHROMIUM_ARGUMENTS = [
   '--disable-sync',
 ];
 
-export const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+export const PHONE = {
+  viewport: { width: 390, height: 844 },
+  hasTouch: true,
+  isMobile: true,
+  deviceScaleFactor: 2,
+};
 
 // Serves the site and starts Chromium (CHROMIUM, else /usr/bin/chromium);
 // playwright gives it a fresh profile of its own. `close()` ends both.
@@ -71,7 +76,10 @@ export const screenText = (page) => page.evaluate(() => window.dialogues.screenT
 // fails with what it shows otherwise.
 export async function expectScreen(page, text, timeout = 10000) {
   try {
-    await page.waitForFunction((expected) => window.dialogues?.screenText() === expected, text, { timeout, polling: 20 });
+    await page.waitForFunction((expected) => window.dialogues?.screenText() === expected, text, {
+      timeout,
+      polling: 20,
+    });
   } catch {
     const shown = await screenText(page).catch(() => '(no terminal)');
     throw new Error(`the screen shows ${JSON.stringify(shown)}, not ${JSON.stringify(text)}`);

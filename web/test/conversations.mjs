@@ -4,7 +4,10 @@
 // those of the dialogue tests beside each program's source (NAME_test.cpp).
 export const conversations = {
   fourfunction: [
-    ['Welche Rechenoperation möchten sie durchführen? \n+, -, /, * - Bitte geben Sie das Zeichen ein: \n', '*\n'],
+    [
+      'Welche Rechenoperation möchten sie durchführen? \n+, -, /, * - Bitte geben Sie das Zeichen ein: \n',
+      '*\n',
+    ],
     ['Bitte geben sich 2 Zahlen ein!\nnum 1: ', '1.5\n'],
     ['num 2: ', '-2\n'],
     ['1.50 * -2.00 = -3.00 \n'],
@@ -48,6 +51,9 @@ export const conversations = {
   ],
   signum: [['Please enter a number: \n', '-7\n'], ['-1']],
   scoreremark: [['Enter your grade: ', '65\n'], ['Grade: 65\nNot bad ...\n']],
-  letterband: [['Enter your grade (A-F): ', 'C\n'], ['You have a score within a range of 70-79 point.\n']],
+  letterband: [
+    ['Enter your grade (A-F): ', 'C\n'],
+    ['You have a score within a range of 70-79 point.\n'],
+  ],
   passmark: [['\nBitte geben Sie einen Wert ein: ', '75\n'], ['\nCongratulations!\n\n']],
 };

@@ -12,5 +12,7 @@ after(() => chromium.close());
 
 for (const [name, turns] of Object.entries(conversations)) {
   test(`${name} holds its conversation`, () =>
-    withPage(chromium.browser, `conversation-${name}`, {}, (page) => converse(page, chromium.url, name, turns)));
+    withPage(chromium.browser, `conversation-${name}`, {}, (page) =>
+      converse(page, chromium.url, name, turns),
+    ));
 }

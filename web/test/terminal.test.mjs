@@ -125,7 +125,10 @@ for (const [what, address, prepare, message] of [
   [
     'a missing module',
     '?program=signum',
-    (page) => page.route('**/programs/signum.wasm', (route) => route.fulfill({ status: 404, body: 'Not Found' })),
+    (page) =>
+      page.route('**/programs/signum.wasm', (route) =>
+        route.fulfill({ status: 404, body: 'Not Found' }),
+      ),
     /^signum could not be loaded\. Its code \(programs\/signum\.wasm\) is not on this site: the server answered 404/,
   ],
   [
@@ -157,23 +160,39 @@ test('the keyboard alone opens a program from the list and talks to it', () =>
     await holdConversation(page, conversations[first]);
   }));
 
-test('on a phone, a tap on the terminal takes the on-screen keyboard\'s text', () =>
+test("on a phone, a tap on the terminal takes the on-screen keyboard's text", () =>
   run('phone', PHONE, async (page) => {
     await page.goto(`${chromium.url}?program=fourfunction`);
     await page.locator('#terminal').waitFor();
     await page.evaluate(() => document.activeElement.blur());
     await page.locator('#terminal').tap();
     await holdConversation(page, conversations.fourfunction, { insert: true });
-    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
-    assert.ok(widths[0] <= widths[1], `the page is ${widths[0]} pixels wide on a ${widths[1]}-pixel screen`);
+    const widths = await page.evaluate(() => [
+      document.documentElement.scrollWidth,
+      window.innerWidth,
+    ]);
+    assert.ok(
+      widths[0] <= widths[1],
+      `the page is ${widths[0]} pixels wide on a ${widths[1]}-pixel screen`,
+    );
   }));
 
 test('the list names every program with its summary, each a plain link', () =>
   run('list', {}, async (page) => {
     await page.goto(chromium.url);
-    const entries = await page.locator('#programs a').evaluateAll((links) =>
-      links.map((link) => [link.getAttribute('href'), link.querySelector('.summary').textContent]),
+    const entries = await page
+      .locator('#programs a')
+      .evaluateAll((links) =>
+        links.map((link) => [
+          link.getAttribute('href'),
+          link.querySelector('.summary').textContent,
+        ]),
+      );
+    assert.deepEqual(
+      entries.map(([href]) => href).sort(),
+      Object.keys(conversations)
+        .map((name) => `?program=${name}`)
+        .sort(),
     );
-    assert.deepEqual(entries.map(([href]) => href).sort(), Object.keys(conversations).map((name) => `?program=${name}`).sort());
     assert.ok(entries.every(([, summary]) => summary.length > 10));
   }));
