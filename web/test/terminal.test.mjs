@@ -196,3 +196,15 @@ test('the list names every program with its summary, each a plain link', () =>
     );
     assert.ok(entries.every(([, summary]) => summary.length > 10));
   }));
+
+test('every file the page loads comes from the site itself, and is there', () =>
+  run('own-files', {}, async (page) => {
+    const loaded = [];
+    page.on('response', (response) => loaded.push(`${response.status()} ${response.url()}`));
+    page.on('requestfailed', (request) => loaded.push(`failed ${request.url()}`));
+    await converse(page, chromium.url, 'fourfunction', conversations.fourfunction);
+    await page.waitForLoadState('networkidle');
+    const elsewhere = loaded.filter((entry) => !entry.startsWith(`200 ${chromium.url}`));
+    assert.deepEqual(elsewhere, []);
+    assert.ok(loaded.some((entry) => entry.endsWith('/programs/fourfunction.wasm')));
+  }));
