@@ -65,12 +65,22 @@ test('Ctrl-C stops the program, and it can be run again', () =>
     await holdConversation(page, conversations.passmark);
   }));
 
-test('the umlauts of the prompt are on the screen as characters', () =>
+test("the umlauts of the prompt are on the screen and in the screen reader's text", () =>
   run('umlauts', {}, async (page) => {
     await page.goto(`${chromium.url}?program=fourfunction`);
     await expectScreen(page, conversations.fourfunction[0][0]);
-    const rows = await page.locator('#terminal .xterm-rows').innerText();
-    assert.match(rows, /Welche Rechenoperation möchten sie durchführen\?/);
+    // Both as shown and as a screen reader reads it, which xterm.js
+    // updates within a second.
+    for (const rows of ['.xterm-rows', '.xterm-accessibility-tree']) {
+      await page.waitForFunction(
+        (selector) =>
+          /Welche Rechenoperation möchten sie durchführen\?/.test(
+            document.querySelector(selector).textContent,
+          ),
+        `#terminal ${rows}`,
+        { timeout: 5000 },
+      );
+    }
   }));
 
 // A module in place of signum's that writes "möchten" to standard output
