@@ -87,17 +87,21 @@ export class ProgramTerminal {
       (event) => !(event.ctrlKey && event.key === 'c' && this.terminal.hasSelection()),
     );
     this.terminal.onData((data) => this.discipline?.receive(data));
-    // On-screen keyboards often give a character as an input event alone,
-    // after no key or an unidentified one (229), which xterm.js in its
-    // screen-reader mode leaves to the page; after a known key it has taken
-    // the character itself.
+    // On-screen keyboards often give a character, an erasure or a line break
+    // as an input event alone, after no key or an unidentified one (229),
+    // which xterm.js in its screen-reader mode leaves to the page; after a
+    // known key it has taken the input itself.
+    const typedBy = { insertLineBreak: '\r', deleteContentBackward: '\x7f' };
     let keyKnown = false;
     this.terminal.textarea.addEventListener('keydown', (event) => {
       keyKnown = event.keyCode !== 229;
     });
     this.terminal.textarea.addEventListener('input', (event) => {
-      if (!keyKnown && event.inputType === 'insertText' && event.data && !event.isComposing) {
-        this.discipline?.receive(event.data);
+      if (!keyKnown && !event.isComposing) {
+        const typed = event.inputType === 'insertText' ? event.data : typedBy[event.inputType];
+        if (typed) {
+          this.discipline?.receive(typed);
+        }
       }
       keyKnown = false;
     });

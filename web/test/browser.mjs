@@ -94,14 +94,21 @@ export async function expectStatus(page, pattern) {
   );
 }
 
-// Types `keys` one by one: "\n" is Enter, "\b" Backspace, "\x04" Ctrl-D;
-// `insert` sends text as an on-screen keyboard does, without key events.
-export async function typeKeys(page, keys, { insert = false } = {}) {
+// Types `keys` one by one: "\n" is Enter, "\b" Backspace, "\x04" Ctrl-D.
+// With `onScreen`, characters and Backspace come as an on-screen keyboard
+// sends them, as input events without a key of their own.
+export async function typeKeys(page, keys, { onScreen = false } = {}) {
   const named = { '\n': 'Enter', '\b': 'Backspace', '\x04': 'Control+D' };
   for (const key of keys) {
-    if (key in named) {
+    if (onScreen && key === '\b') {
+      await page.evaluate(() =>
+        document.activeElement.dispatchEvent(
+          new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }),
+        ),
+      );
+    } else if (key in named) {
       await page.keyboard.press(named[key]);
-    } else if (insert) {
+    } else if (onScreen) {
       await page.keyboard.insertText(key);
     } else {
       await page.keyboard.type(key);

@@ -176,7 +176,10 @@ test("on a phone, a tap on the terminal takes the on-screen keyboard's text", ()
     await page.locator('#terminal').waitFor();
     await page.evaluate(() => document.activeElement.blur());
     await page.locator('#terminal').tap();
-    await holdConversation(page, conversations.fourfunction, { insert: true });
+    const [operator, first, second, outcome] = conversations.fourfunction;
+    await holdConversation(page, [operator, [first[0], '1.7\b5\n'], second, outcome], {
+      onScreen: true,
+    });
     const widths = await page.evaluate(() => [
       document.documentElement.scrollWidth,
       window.innerWidth,
