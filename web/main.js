@@ -72,17 +72,22 @@ async function showReading(entry) {
       : sourceResult.reason.message.replace(/^Its/, 'The');
 }
 
+// One text while the program runs, whether it waits for a line or not, so
+// that a screen reader announces the start and the end alone.
 const STATUS_TEXTS = {
   loading: () => `Loading ${name}…`,
-  running: () => `${name} is running.`,
-  reading: () => `${name} is waiting for a line: type it and press Enter.`,
+  running: () => `${name} is running: type each answer and press Enter.`,
+  reading: () => STATUS_TEXTS.running(),
   exited: (status) => `${name} exited with status ${status}.`,
   interrupted: () => `${name} was stopped with Ctrl-C.`,
 };
 
 function showState(state, detail) {
   element('terminal').dataset.state = state;
-  element('status').textContent = STATUS_TEXTS[state](detail);
+  const text = STATUS_TEXTS[state](detail);
+  if (element('status').textContent !== text) {
+    element('status').textContent = text;
+  }
   const ended = state === 'exited' || state === 'interrupted';
   element('run-again').hidden = !ended;
   element('end-input').disabled = ended;
@@ -92,7 +97,6 @@ function showState(state, detail) {
 }
 
 async function openProgram() {
-  document.body.classList.add('with-program');
   element('list').hidden = true;
   element('program').hidden = false;
   element('program-name').textContent = name;
@@ -111,23 +115,24 @@ async function openProgram() {
   element('program-summary').textContent = entry.querySelector('.summary').textContent;
   element('source-name').textContent = entry.dataset.path;
   showState('loading');
-  const reading = showReading(entry);
+  showReading(entry);
   if (typeof WebAssembly !== 'object') {
     showProblem(`${name} cannot run here: this browser has no WebAssembly.`);
-    return reading;
+    return;
   }
   let module;
   try {
     module = await loadModule(`programs/${name}.wasm`);
   } catch (error) {
     showProblem(`${name} could not be loaded. ${error.message}`);
-    return reading;
+    return;
   }
   const terminal = new ProgramTerminal(element('terminal'), {
     name,
     module,
     onStateChange: showState,
   });
+  // The text on the terminal's screen, for the browser tests and the benchmark.
   window.dialogues = { screenText: () => terminal.screenText() };
   const run = () => {
     terminal.focus();
@@ -139,9 +144,8 @@ async function openProgram() {
     terminal.focus();
   });
   run();
-  return reading;
 }
 
-if (name !== null) {
+if (name) {
   openProgram();
 }
