@@ -2,6 +2,7 @@
 // What the browser tests share: the site served by web/serve.mjs, Debian's
 // Chromium driven by playwright-core, and a conversation held key by key,
 // each answer typed once its prompt is on the screen.
+import { existsSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,12 +29,19 @@ export const PHONE = {
   deviceScaleFactor: 2,
 };
 
-// Serves the site and starts Chromium (CHROMIUM, else /usr/bin/chromium);
+// The browser: CHROMIUM, else chromium on PATH (Debian's /usr/bin/chromium).
+function chromiumPath() {
+  const folders = (process.env.PATH ?? '').split(':').filter(Boolean);
+  const found = folders.map((folder) => join(folder, 'chromium')).find(existsSync);
+  return process.env.CHROMIUM ?? found ?? '/usr/bin/chromium';
+}
+
+// Serves the site (DIALOGUES_SITE, else build/web/site) and starts Chromium;
 // playwright gives it a fresh profile of its own. `close()` ends both.
 export async function startBrowser() {
   const { server, url } = await startServer(process.env.DIALOGUES_SITE);
   const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    executablePath: chromiumPath(),
     headless: true,
     args: CHROMIUM_ARGUMENTS,
   });
