@@ -82,9 +82,13 @@ export class ProgramTerminal {
     this.terminal.open(element);
     this.fit();
     new ResizeObserver(() => this.fit()).observe(element);
-    // Ctrl-C over a selection copies it, as in a terminal window.
+    // Tab moves the focus on through the page, as elsewhere, and Ctrl-C over
+    // a selection copies it, as in a terminal window: xterm.js leaves both
+    // keys to the browser.
     this.terminal.attachCustomKeyEventHandler(
-      (event) => !(event.ctrlKey && event.key === 'c' && this.terminal.hasSelection()),
+      (event) =>
+        event.key !== 'Tab' &&
+        !(event.ctrlKey && event.key === 'c' && this.terminal.hasSelection()),
     );
     this.terminal.onData((data) => this.discipline?.receive(data));
     // On-screen keyboards often give a character, an erasure or a line break

@@ -168,6 +168,14 @@ test('the keyboard alone opens a program from the list and talks to it', () =>
     await page.keyboard.press('Enter');
     await page.waitForURL(`**/?program=${first}`);
     await holdConversation(page, conversations[first]);
+    // At the end the focus is on Run again, which starts the program with the
+    // focus in the terminal; Tab leaves the terminal for the next control.
+    const focused = async () => page.evaluate(() => document.activeElement.id);
+    assert.equal(await focused(), 'run-again');
+    await page.keyboard.press('Enter');
+    await expectScreen(page, conversations[first][0][0]);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'end-input');
   }));
 
 test("on a phone, a tap on the terminal takes the on-screen keyboard's text", () =>
