@@ -66,10 +66,20 @@ async function showReading(entry) {
   } else {
     manual.textContent = manualResult.reason.message.replace(/^Its/, 'The');
   }
-  source.textContent =
-    sourceResult.status === 'fulfilled'
-      ? sourceResult.value
-      : sourceResult.reason.message.replace(/^Its/, 'The');
+  if (sourceResult.status === 'fulfilled') {
+    // A line of text each, numbered by the style.
+    const lines = sourceResult.value.replace(/\n$/, '').split('\n');
+    source.replaceChildren(
+      ...lines.map((line) => {
+        const element = document.createElement('span');
+        element.className = 'line';
+        element.textContent = `${line}\n`;
+        return element;
+      }),
+    );
+  } else {
+    source.textContent = sourceResult.reason.message.replace(/^Its/, 'The');
+  }
 }
 
 // One text while the program runs, whether it waits for a line or not, so

@@ -229,3 +229,21 @@ test('every file the page loads comes from the site itself, and is there', () =>
     assert.deepEqual(elsewhere, []);
     assert.ok(loaded.some((entry) => entry.endsWith('/programs/fourfunction.wasm')));
   }));
+
+test('beside the terminal: the manual page, and the source as it stands, as text', () =>
+  run('reading', {}, async (page) => {
+    await page.goto(`${chromium.url}?program=fourfunction`);
+    await page.locator('#source .line').first().waitFor();
+    const source = readFileSync(
+      new URL('../../calculator/fourfunction.cpp', import.meta.url),
+      'utf8',
+    );
+    assert.equal(await page.locator('#source').textContent(), source);
+    assert.equal(await page.locator('#source-name').textContent(), 'calculator/fourfunction.cpp');
+    const manual = page.locator('#manual');
+    assert.match(await manual.locator('h1').first().innerText(), /NAME/);
+    assert.match(
+      await manual.innerText(),
+      /fourfunction - apply \+, -, \* or \/ to two real numbers/,
+    );
+  }));
