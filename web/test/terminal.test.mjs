@@ -198,6 +198,21 @@ test("on a phone, a tap on the terminal takes the on-screen keyboard's text", ()
     );
   }));
 
+test('on a phone, the End input button is Ctrl-D', () =>
+  run('phone-end-input', PHONE, async (page) => {
+    await page.goto(`${chromium.url}?program=triequal`);
+    await page.locator('#terminal').tap();
+    await expectScreen(page, 'EQUAL or NOT EQUAL\nValue 1: ');
+    await typeKeys(page, '4\n', { onScreen: true });
+    await expectScreen(page, 'EQUAL or NOT EQUAL\nValue 1: 4\nValue 2: ');
+    await page.locator('#end-input').tap();
+    await expectStatus(page, /exited with status 0\.$/);
+    await expectScreen(
+      page,
+      'EQUAL or NOT EQUAL\nValue 1: 4\nValue 2: Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n',
+    );
+  }));
+
 test('the list names every program with its summary, each a plain link', () =>
   run('list', {}, async (page) => {
     await page.goto(chromium.url);
