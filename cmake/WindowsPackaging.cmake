@@ -7,7 +7,7 @@
 # programs' folder on the system's PATH. Packaging.cmake includes this file for
 # Windows targets.
 enable_language(RC)
-find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 
 # The version of the programs and packages: project()'s, unless
 # DIALOGUES_WINDOWS_VERSION gives another, as check-windows-packages does to
@@ -37,14 +37,11 @@ function(add_windows_program_files name page)
   # builds of one source give the same bytes.
   target_link_options(${name} PRIVATE -s LINKER:--no-insert-timestamp)
 
-  file(STRINGS ${page} name_line REGEX "^${name} \\\\- ")
-  string(REGEX REPLACE "^${name} \\\\- " "" description "${name_line}")
-  string(REPLACE "\\-" "-" description "${description}")
+  manual_page_summary(${name} ${page} description)
   if(description STREQUAL "" OR description MATCHES "[\\\"]")
     message(FATAL_ERROR "${page}: the summary of the NAME line is missing, or holds a quote or a "
                         "roff escape other than \\-, which a version resource cannot show")
   endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
   file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright ")
   set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/application.manifest.in ${manifest} @ONLY)
@@ -60,11 +57,7 @@ function(add_windows_program_files name page)
                "\n    ${name}${padding}${description}")
 
   set(html_page ${CMAKE_CURRENT_BINARY_DIR}/${name}.html)
-  add_custom_command(OUTPUT ${html_page}
-    COMMAND ${MANDOC_EXECUTABLE} -T html -W warning ${page} > ${html_page}
-    DEPENDS ${page}
-    VERBATIM)
-  add_custom_target(${name}_html_page ALL DEPENDS ${html_page})
+  add_html_manual_page(${name}_html_page ${page} ${html_page})
   install(FILES ${html_page} DESTINATION manual)
 endfunction()
 

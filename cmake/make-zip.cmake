@@ -3,7 +3,8 @@
 # staged in STAGING, so that the zip is the same bytes in every build of one
 # source: each file has the mode 644 and the time SOURCE_DATE_EPOCH, the
 # entries are in the order of their names, without owners or extra times, and
-# the folder is implied by the files' names. Run with cmake -P.
+# the folder is implied by the files' names. Run with cmake -P. Each file is
+# packed by its name alone, or, with BASE set, by its path under BASE.
 foreach(variable ZIP ARCHIVE FOLDER STAGING SOURCE_DATE_EPOCH FILES)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "make-zip.cmake needs ${variable}")
@@ -14,7 +15,13 @@ file(REMOVE_RECURSE ${STAGING})
 file(MAKE_DIRECTORY ${STAGING}/${FOLDER})
 set(names "")
 foreach(file IN LISTS FILES)
-  get_filename_component(name ${file} NAME)
+  if(DEFINED BASE)
+    file(RELATIVE_PATH name ${BASE} ${file})
+    get_filename_component(subfolder ${STAGING}/${FOLDER}/${name} DIRECTORY)
+    file(MAKE_DIRECTORY ${subfolder})
+  else()
+    get_filename_component(name ${file} NAME)
+  endif()
   file(COPY_FILE ${file} ${STAGING}/${FOLDER}/${name})
   file(CHMOD ${STAGING}/${FOLDER}/${name} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
        WORLD_READ)
