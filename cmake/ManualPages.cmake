@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 # What other builds than the Debian and RPM packages make of the manual pages:
 # the one-line summary of a page and the page as HTML.
-find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
 
 # manual_page_summary(NAME PAGE VARIABLE): the summary on the NAME line of
 # program NAME's roff page PAGE ("NAME \- SUMMARY"), with "\-" as "-".
@@ -17,6 +16,7 @@ endfunction()
 # built by default, writes the roff page PAGE as HTML to OUTPUT with mandoc,
 # given its output options (-O) OPTION.
 function(add_html_manual_page target page output)
+  find_program(MANDOC_EXECUTABLE mandoc REQUIRED)
   set(options)
   foreach(option IN LISTS ARGN)
     list(APPEND options -O ${option})

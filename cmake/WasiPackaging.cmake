@@ -3,6 +3,7 @@
 # in the build tree, with the folder dialogues-VERSION-wasi holding every
 # program's module, the runner for Node, README.txt with the list of the
 # programs and LICENSE. Packaging.cmake includes this file for WASI targets.
+include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 find_program(ZIP_EXECUTABLE zip REQUIRED)
 
@@ -14,16 +15,13 @@ function(add_wasi_zip)
   set(program_summaries "")
   set(modules "")
   foreach(program page IN ZIP_LISTS programs pages)
-    file(STRINGS ${page} name_line REGEX "^${program} \\\\- ")
-    string(REGEX REPLACE "^${program} \\\\- " "" summary "${name_line}")
-    string(REPLACE "\\-" "-" summary "${summary}")
+    manual_page_summary(${program} ${page} summary)
     string(LENGTH ${program} length)
     math(EXPR padding "14 - ${length}")
     string(REPEAT " " ${padding} padding)
     string(APPEND program_summaries "\n    ${program}${padding}${summary}")
     list(APPEND modules $<TARGET_FILE:${program}>)
   endforeach()
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${pages})
   set(readme ${PROJECT_BINARY_DIR}/wasi-package/README.txt)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wasi/README.txt.in ${readme} @ONLY)
 
