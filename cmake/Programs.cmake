@@ -107,8 +107,10 @@ function(add_dialogue_test program source)
   gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS dialogue ${runner_environment})
   # No run opens, stats or controls a descriptor: the program imports nothing
-  # that could (a coverage build's counters are written with stdio).
-  if(NOT DIALOGUES_COVERAGE)
+  # that could (a coverage build's counters are written with stdio). A property
+  # of the build, so not checked again for installed programs, which may be
+  # statically linked and import nothing.
+  if(NOT DIALOGUES_COVERAGE AND NOT DIALOGUES_INSTALLED_PROGRAMS)
     add_test(NAME ${program}_imports
              COMMAND bash ${PROJECT_SOURCE_DIR}/testing/check-imports ${CMAKE_NM} $<TARGET_FILE:${program}>)
   endif()
