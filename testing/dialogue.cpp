@@ -582,6 +582,10 @@ const char* reason_counts_are_not_the_programs() {
     return "Node reads and writes for its own event loop and threads while the program runs, "
            "and opens /dev/null in place of a closed standard descriptor";
   }
+  if (runner != nullptr) {
+    return "an emulator such as qemu-user reads for itself, and not as often in every run of the "
+           "same program, so that a count differs by one or two without a change in the program";
+  }
 #ifdef DIALOGUES_COVERAGE
   return "a coverage build's program reads and writes its counters' files at exit";
 #else
