@@ -141,6 +141,13 @@ void skip_where_unsupported(Setting setting) {
       ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, reason));
 }
 
+// Closes each of `descriptors`.
+void close_each(std::initializer_list<int> descriptors) {
+  for (const int descriptor : descriptors) {
+    close(descriptor);
+  }
+}
+
 // Opens a pipe into each pair of descriptors; a failure fails the test.
 bool open_pipes(std::initializer_list<int*> pairs) {
   for (int* pair : pairs) {
@@ -385,9 +392,7 @@ Conversation::Conversation(const char* path, Channel channel) {
     if (channel == Channel::pipes) {
       dup2(to_program[0], STDIN_FILENO);
       dup2(from_program[1], STDOUT_FILENO);
-      for (int descriptor : {to_program[0], to_program[1], from_program[0], from_program[1]}) {
-        close(descriptor);
-      }
+      close_each({to_program[0], to_program[1], from_program[0], from_program[1]});
     } else {
       setsid();
       const int console = open(ptsname(terminal), O_RDWR);
@@ -654,10 +659,8 @@ Run run_with_late_input(const char* path, std::initializer_list<std::string_view
   fcntl(to_program[0], F_SETFL, fcntl(to_program[0], F_GETFL) | O_NONBLOCK);
   if (!is_non_blocking(to_program[0])) {
     ADD_FAILURE() << "the input pipe is not non-blocking";
-    for (int descriptor : {to_program[0], to_program[1], from_program[0], from_program[1],
-                           errors_from_program[0], errors_from_program[1]}) {
-      close(descriptor);
-    }
+    close_each({to_program[0], to_program[1], from_program[0], from_program[1],
+                errors_from_program[0], errors_from_program[1]});
     return {};
   }
   const pid_t process =
@@ -707,10 +710,8 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input,
     return {};
   }
   const auto close_all = [&] {
-    for (int descriptor : {to_program[0], from_program[0], from_program[1], errors_from_program[0],
-                           errors_from_program[1]}) {
-      close(descriptor);
-    }
+    close_each({to_program[0], from_program[0], from_program[1], errors_from_program[0],
+                errors_from_program[1]});
   };
   // The input fits in the pipe: all of it is there at the start.
   if (write(to_program[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
