@@ -44,18 +44,29 @@ endif()
 set(DIALOGUES_INSTALLED_PROGRAMS "" CACHE PATH
     "Build no program; the dialogue tests run the programs in this folder")
 
-# add_dialogue_program(NAME SOURCE): one program of its own, on the console layer,
-# installed with its manual page NAME.1 from beside SOURCE, compressed as Debian
-# installs manual pages.
-function(add_dialogue_program name source)
+# add_dialogue_program(FOLDER/NAME): the program NAME of its own, from
+# FOLDER/NAME.cpp on the console layer, installed with its manual page
+# FOLDER/NAME.1, compressed as Debian installs manual pages. Its files are
+# built in FOLDER of the build tree, unless the build puts every program in one
+# folder.
+function(add_dialogue_program program_path)
   if(DIALOGUES_INSTALLED_PROGRAMS)
     return()
   endif()
-  set(page ${CMAKE_CURRENT_SOURCE_DIR}/${name}.1)
-  if(NOT EXISTS ${page})
-    message(FATAL_ERROR "${name} has no manual page: ${name}.1 belongs beside ${source}")
-  endif()
+  cmake_path(GET program_path FILENAME name)
+  cmake_path(GET program_path PARENT_PATH folder)
+  set(source ${PROJECT_SOURCE_DIR}/${program_path}.cpp)
+  set(page ${PROJECT_SOURCE_DIR}/${program_path}.1)
+  foreach(file ${source} ${page})
+    if(NOT EXISTS ${file})
+      message(FATAL_ERROR "programs.txt names ${program_path}, which has no ${file}")
+    endif()
+  endforeach()
+  set(binary_folder ${PROJECT_BINARY_DIR}/${folder})
   add_executable(${name} ${source} ${PROJECT_SOURCE_DIR}/console/program_name.cpp)
+  if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${binary_folder})
+  endif()
   target_compile_definitions(${name} PRIVATE CONSOLE_PROGRAM_NAME="${name}")
   target_link_libraries(${name} PRIVATE console dialogues_product_settings)
   # A WebAssembly module links no shared libraries, and wasm-ld has no --as-needed.
@@ -70,27 +81,46 @@ function(add_dialogue_program name source)
     return()
   endif()
 
-  set(compressed_page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1.gz)
+  set(compressed_page ${binary_folder}/${name}.1.gz)
   add_custom_command(OUTPUT ${compressed_page}
     COMMAND ${CMAKE_COMMAND} -E copy ${page} ${name}.1
     COMMAND ${GZIP_EXECUTABLE} -9 --no-name --force ${name}.1
     DEPENDS ${page}
+    WORKING_DIRECTORY ${binary_folder}
     VERBATIM)
   add_custom_target(${name}_manual_page ALL DEPENDS ${compressed_page})
   install(FILES ${compressed_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   set_property(GLOBAL APPEND PROPERTY DIALOGUE_PROGRAMS ${name})
   set_property(GLOBAL APPEND PROPERTY DIALOGUE_MANUAL_PAGES ${page})
+  set_property(GLOBAL APPEND PROPERTY DIALOGUE_SOURCES ${program_path}.cpp)
 endfunction()
 
-# add_dialogue_test(PROGRAM SOURCE): the dialogue tests of PROGRAM, which run its
-# built executable, or the one in DIALOGUES_INSTALLED_PROGRAMS; they carry the
-# label "dialogue".
-function(add_dialogue_test program source)
+# add_dialogue_test(FOLDER/NAME): the dialogue tests of NAME, which run its
+# built executable, or the one in DIALOGUES_INSTALLED_PROGRAMS, as its table
+# FOLDER/NAME_dialogues.json gives them (testing/program_tests.cpp); they carry
+# the label "dialogue". Their suites are named after the program, capitalised
+# (Fourfunction, FourfunctionFaults, ...).
+function(add_dialogue_test program_path)
   if(NOT DIALOGUES_TESTS)
     return()
   endif()
-  add_executable(${program}_test ${source})
-  target_link_libraries(${program}_test PRIVATE dialogue_testing dialogues_settings GTest::gtest_main)
+  cmake_path(GET program_path FILENAME program)
+  cmake_path(GET program_path PARENT_PATH folder)
+  set(table ${PROJECT_SOURCE_DIR}/${program_path}_dialogues.json)
+  if(NOT EXISTS ${table})
+    message(FATAL_ERROR "programs.txt names ${program_path}, which has no ${table}")
+  endif()
+  string(SUBSTRING ${program} 0 1 initial)
+  string(SUBSTRING ${program} 1 -1 rest)
+  string(TOUPPER ${initial} initial)
+  add_executable(${program}_test ${PROJECT_SOURCE_DIR}/testing/program_tests.cpp)
+  # The tests read the table as they start. Their discovery lists them again
+  # only when the executable is newer than its list, so a changed table relinks it.
+  set_target_properties(${program}_test PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder} LINK_DEPENDS ${table})
+  target_link_libraries(${program}_test PRIVATE dialogue_tables dialogues_settings)
+  target_compile_definitions(${program}_test PRIVATE PROGRAM_NAME="${program}"
+                             DIALOGUE_SUITE=${initial}${rest} DIALOGUE_TABLE="${table}")
   if(DIALOGUES_INSTALLED_PROGRAMS)
     target_compile_definitions(${program}_test PRIVATE
                                PROGRAM_PATH="${DIALOGUES_INSTALLED_PROGRAMS}/${program}")

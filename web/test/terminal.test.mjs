@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { conversations } from './conversations.mjs';
+import { conversationOf, programs, readTable } from '../../testing/dialogue-table.mjs';
 import {
   PHONE,
   converse,
@@ -28,21 +29,18 @@ after(() => chromium.close());
 
 const run = (name, options, body) => withPage(chromium.browser, name, options, body);
 
+// The end of the input typed after triequal's first answer.
+const endOfInput = conversationOf(readTable('triequal'), 'EndOfInputAtATerminalIsFinal');
+
 test('Backspace erases the last character typed, and nothing of the prompt', () =>
   run('backspace', {}, async (page) => {
-    await converse(page, chromium.url, 'letterband', [
-      ['Enter your grade (A-F): ', '\b\bä\bX\bC\n'],
-      ['You have a score within a range of 70-79 point.\n'],
-    ]);
+    const [[prompt, answer], outcome] = conversations.letterband;
+    await converse(page, chromium.url, 'letterband', [[prompt, `\b\bä\bX\b${answer}`], outcome]);
   }));
 
 test('Ctrl-D on an empty line is the end of the input, for every read after it', () =>
   run('end-of-input', {}, async (page) => {
-    await converse(page, chromium.url, 'triequal', [
-      ['EQUAL or NOT EQUAL\nValue 1: ', '4\n'],
-      ['Value 2: ', '\x04'],
-      ['Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n'],
-    ]);
+    await converse(page, chromium.url, 'triequal', endOfInput);
   }));
 
 test('a program runs again, on a cleared screen, with Run again', () =>
@@ -50,17 +48,20 @@ test('a program runs again, on a cleared screen, with Run again', () =>
     await converse(page, chromium.url, 'signum', conversations.signum);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'run-again');
     await page.keyboard.press('Enter');
-    await holdConversation(page, [['Please enter a number: \n', '0x10\n'], ['1']]);
+    const { prompts, rows } = readTable('signum');
+    const positive = rows.find((row) => row.name === 'Positive');
+    await holdConversation(page, [[prompts, positive.input], [positive.after_prompts]]);
   }));
 
 test('Ctrl-C stops the program, and it can be run again', () =>
   run('interrupt', {}, async (page) => {
+    const { prompts } = readTable('passmark');
     await page.goto(`${chromium.url}?program=passmark`);
-    await expectScreen(page, '\nBitte geben Sie einen Wert ein: ');
+    await expectScreen(page, prompts);
     await typeKeys(page, '7');
     await page.keyboard.press('Control+C');
     await expectStatus(page, /stopped with Ctrl-C/);
-    await expectScreen(page, '\nBitte geben Sie einen Wert ein: 7^C\n');
+    await expectScreen(page, `${prompts}7^C\n`);
     await page.click('#run-again');
     await holdConversation(page, conversations.passmark);
   }));
@@ -68,16 +69,15 @@ test('Ctrl-C stops the program, and it can be run again', () =>
 test("the umlauts of the prompt are on the screen and in the screen reader's text", () =>
   run('umlauts', {}, async (page) => {
     await page.goto(`${chromium.url}?program=fourfunction`);
-    await expectScreen(page, conversations.fourfunction[0][0]);
+    const [[prompts]] = conversations.fourfunction;
+    await expectScreen(page, prompts);
     // Both as shown and as a screen reader reads it, which xterm.js
     // updates within a second.
+    const firstLine = prompts.split('\n')[0].trimEnd();
     for (const rows of ['.xterm-rows', '.xterm-accessibility-tree']) {
       await page.waitForFunction(
-        (selector) =>
-          /Welche Rechenoperation möchten sie durchführen\?/.test(
-            document.querySelector(selector).textContent,
-          ),
-        `#terminal ${rows}`,
+        ([selector, text]) => document.querySelector(selector).textContent.includes(text),
+        [`#terminal ${rows}`, firstLine],
         { timeout: 5000 },
       );
     }
@@ -200,17 +200,15 @@ test("on a phone, a tap on the terminal takes the on-screen keyboard's text", ()
 
 test('on a phone, the End input button is Ctrl-D', () =>
   run('phone-end-input', PHONE, async (page) => {
+    const [[first, answer], [second], [last]] = endOfInput;
     await page.goto(`${chromium.url}?program=triequal`);
     await page.locator('#terminal').tap();
-    await expectScreen(page, 'EQUAL or NOT EQUAL\nValue 1: ');
-    await typeKeys(page, '4\n', { onScreen: true });
-    await expectScreen(page, 'EQUAL or NOT EQUAL\nValue 1: 4\nValue 2: ');
+    await expectScreen(page, first);
+    await typeKeys(page, answer, { onScreen: true });
+    await expectScreen(page, first + answer + second);
     await page.locator('#end-input').tap();
     await expectStatus(page, /exited with status 0\.$/);
-    await expectScreen(
-      page,
-      'EQUAL or NOT EQUAL\nValue 1: 4\nValue 2: Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n',
-    );
+    await expectScreen(page, first + answer + second + last);
   }));
 
 test('the list names every program with its summary, each a plain link', () =>
@@ -249,12 +247,11 @@ test('beside the terminal: the manual page, and the source as it stands, as text
   run('reading', {}, async (page) => {
     await page.goto(`${chromium.url}?program=fourfunction`);
     await page.locator('#source .line').first().waitFor();
-    const source = readFileSync(
-      new URL('../../calculator/fourfunction.cpp', import.meta.url),
-      'utf8',
-    );
+    const { folder } = programs.find((program) => program.name === 'fourfunction');
+    const path = `${folder}/fourfunction.cpp`;
+    const source = readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8');
     assert.equal(await page.locator('#source').textContent(), source);
-    assert.equal(await page.locator('#source-name').textContent(), 'calculator/fourfunction.cpp');
+    assert.equal(await page.locator('#source-name').textContent(), path);
     const manual = page.locator('#manual');
     assert.match(await manual.locator('h1').first().innerText(), /NAME/);
     assert.match(
