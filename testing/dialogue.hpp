@@ -27,10 +27,11 @@
 // The environment may name a runner (an emulator, Wine or Node), a folder of
 // programs to run instead (installed ones, or WebAssembly modules), or a
 // Windows build, whose newlines are then expected as CR LF (testing/runners.hpp).
-// A test whose setting a runner cannot give, such as a terminal, a full or a
-// closed output under Wine (where a closed input is tested), a closed
-// descriptor under Node or the system call counts of any runner, is skipped
-// with the reason that the table in testing/runners.cpp gives.
+// A test whose setting a runner cannot give is skipped with the reason that
+// the table in testing/runners.cpp gives: under Wine a terminal, a full or a
+// closed output (a closed input is tested there), under Node a closed input
+// or output, and the system call counts under any runner and in a coverage
+// build.
 namespace dialogue_testing {
 
 // One row of a program's table: what is typed, and every byte written back.

@@ -54,8 +54,9 @@ bool drain(const Descriptor& descriptor, std::string& into);
 // A program still running when this ends is killed.
 class PipedProgram {
  public:
-  // Opens the pipes for the program the tests of the program built at `path`
-  // run; opened() is false, and the test failed, when one could not be.
+  // Opens the pipes for what the tests of the program built at `path` run
+  // (testing/runners.hpp); opened() is false, and the test has failed, when
+  // one could not be opened.
   explicit PipedProgram(const char* path);
   PipedProgram(const PipedProgram&) = delete;
   PipedProgram& operator=(const PipedProgram&) = delete;
