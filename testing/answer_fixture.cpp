@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A dialogue for the harness's own tests, on the console layer's transfers: it
 // writes a prompt, then the answer line it reads, or reports a read error as
-// the programs do. Built with FIXTURE_DIES_BY_SIGNAL 1, it is then killed by
-// SIGTERM instead of exiting; no check of the harness may pass it so.
+// the programs do. Built with FIXTURE_KIND exiting, it then exits; each other
+// kind adds one fault, which every check of the harness must fail: dying is
+// killed by SIGTERM instead of exiting, complaining writes to standard error
+// as it ends, and overrunning writes a line beyond its answer.
 #include <signal.h>
 
 #include <cerrno>
@@ -14,8 +16,15 @@
 
 namespace {
 
+enum class Kind { exiting, dying, complaining, overrunning };
+constexpr Kind kind = Kind::FIXTURE_KIND;
+
 [[noreturn]] void end(int status) {
-  if (FIXTURE_DIES_BY_SIGNAL) {
+  if (kind == Kind::complaining) {
+    console::write_diagnostic(FIXTURE_NAME, "a stray diagnostic", EDOM);
+  } else if (kind == Kind::overrunning) {
+    console::StandardOutput{}.write_all(std::string_view("and more\n"));
+  } else if (kind == Kind::dying) {
     raise(SIGTERM);
   }
   std::_Exit(status);
