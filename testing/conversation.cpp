@@ -126,7 +126,7 @@ void Conversation::send(std::string_view answer) {
 }
 
 void expect_conversation(const char* path, Conversation::Channel channel,
-                         std::initializer_list<Turn> turns) {
+                         std::span<const Turn> turns) {
   Conversation person(path, channel);
   for (const Turn& turn : turns) {
     ASSERT_TRUE(person.expect(turn.written));

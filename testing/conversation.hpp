@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,7 +60,12 @@ struct Turn {
 // before it has been written, then expects the program to exit with status 0,
 // having written nothing more and nothing on standard error.
 void expect_conversation(const char* path, Conversation::Channel channel,
-                         std::initializer_list<Turn> turns);
+                         std::span<const Turn> turns);
+
+inline void expect_conversation(const char* path, Conversation::Channel channel,
+                                std::initializer_list<Turn> turns) {
+  expect_conversation(path, channel, std::span(turns.begin(), turns.size()));
+}
 
 }  // namespace dialogue_testing
 

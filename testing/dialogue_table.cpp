@@ -446,14 +446,11 @@ DialogueTable read_dialogue_table(const std::string& path) {
 
 void expect_table_conversation(const char* path, Conversation::Channel channel,
                                const TableConversation& conversation) {
-  Conversation person(path, channel);
+  std::vector<Turn> turns;
   for (const auto& [written, typed] : conversation.turns) {
-    ASSERT_TRUE(person.expect(written));
-    if (!typed.empty()) {
-      person.send(typed);
-    }
+    turns.push_back({written, typed});
   }
-  EXPECT_TRUE(person.expect_exit());
+  expect_conversation(path, channel, turns);
 }
 
 }  // namespace dialogue_testing
