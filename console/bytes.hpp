@@ -6,20 +6,23 @@
 #include <string_view>
 
 // Byte copies and searches as plain loops, in place of the C library's
-// memcpy, memmove, memset, memchr and strlen: the product calls no string
-// function. The programs move a few bytes at a time, and each string function a
-// program imports costs a symbol binding and a run of the resolver that picks
-// its variant for the processor at every start of a program bound immediately:
-// more than the loops cost. Measured on the release build when the scanner's
-// memmove and memcpy became these loops: a whole run of each program took about
-// 1,400 fewer instructions (of 111,000; memmove and its fortified form were no
-// longer bound), the dialogue after start-up as many as before, and the
-// scanner's benchmark as long. The product's build keeps the compiler from
-// turning the loops back into calls of those functions.
+// memcpy, memset, memchr and strlen. The programs move a few bytes at a time,
+// and each string function a program imports costs a symbol binding and a run
+// of the resolver that picks its variant for the processor at every start of a
+// program bound immediately: more than the loops cost. The product's build keeps
+// the compiler from turning the loops back into calls of those functions.
+//
+// One string function stays: the scanner's memmove of its unread bytes to the
+// front of its buffer. A fortified build makes it __memmove_chk, which checks
+// the length against the buffer's size and ends the program rather than write
+// past it. It is the programs' one fortified call: without it hardening-check
+// finds only read and poll, whose fortified forms these calls do not need, and
+// reports the programs as not fortified. Measured on the release build (amd64,
+// bench/count-instructions), a whole run of fourfunction takes 112,454
+// instructions with it and 111,948 with a byte loop in its place.
 namespace console {
 
-// Copies `count` bytes to `to`, first to last: `to` may overlap them only if it
-// lies before them.
+// Copies `count` bytes to `to`, which does not overlap them.
 constexpr void copy_bytes(const char* from, std::size_t count, char* to) {
   for (std::size_t i = 0; i < count; ++i) {
     to[i] = from[i];

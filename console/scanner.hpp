@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -341,14 +342,17 @@ class Scanner {
 
   // Moves the unread bytes to the front and reads more after them; false at
   // the end of the input. A read looks at most a few bytes ahead, so the
-  // bytes moved are few. Out of line, as it runs once per system call:
-  // inlined in every read, its copy loop made each program about 3 KB longer.
+  // bytes moved are few. Out of line, as it runs once per system call: inlined
+  // in every read, it made each program about 2.8 KB longer, and the copies
+  // where the compiler saw the length fit imported the unchecked memmove too.
   [[gnu::noinline]] bool refill() {
     if (at_end_) {
       return false;
     }
     const std::size_t unread = end_ - begin_;
-    copy_bytes(buffer_.data() + begin_, unread, buffer_.data());
+    // The product's one string function (console/bytes.hpp says why): a
+    // fortified build checks the length against the buffer's size here.
+    std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
     begin_ = 0;
     end_ = unread;
     const std::size_t received = source_.read_some(std::span(buffer_).subspan(end_));
