@@ -1,4 +1,9 @@
 # SPDX-License-Identifier: MIT
+# The vendor every package names: the RPM package's Vendor, the maintainer of
+# the Debian and RPM packages by default, the Windows installer's publisher and
+# the company of the Windows programs' version resources.
+set(CPACK_PACKAGE_VENDOR "Dialogues developers")
+
 # Windows and WASI builds have packages of their own.
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
@@ -16,7 +21,7 @@ endif()
 # tarball of the tracked files (the target `source_tarball`). A plain
 # `cmake --install` installs the programs and their pages alone; the files of
 # one kind of package are the install components `debian` and `rpm`.
-set(DIALOGUES_MAINTAINER "Dialogues developers <dialogues@example.org>" CACHE STRING
+set(DIALOGUES_MAINTAINER "${CPACK_PACKAGE_VENDOR} <dialogues@example.org>" CACHE STRING
     "The packages' maintainer, as \"Name <address>\"")
 
 set(CPACK_GENERATOR DEB)
@@ -49,7 +54,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # rather than the one the umask gave the files CPack wrote.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/deb-member-modes.cmake)
 
-set(CPACK_PACKAGE_VENDOR "The Dialogues authors")
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")

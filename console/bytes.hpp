@@ -11,6 +11,15 @@
 // of the resolver that picks its variant for the processor at every start of a
 // program bound immediately: more than the loops cost. The product's build keeps
 // the compiler from turning the loops back into calls of those functions.
+//
+// One string function stays: the scanner's memmove of its unread bytes to the
+// front of its buffer. A fortified build makes it __memmove_chk, which checks
+// the length against the buffer's size and ends the program rather than write
+// past it. It is the programs' one fortified call: without it hardening-check
+// finds only read and poll, whose fortified forms these calls do not need, and
+// reports the programs as not fortified. Measured on the release build (amd64,
+// bench/count-instructions), a whole run of fourfunction takes 112,454
+// instructions with it and 111,948 with a byte loop in its place.
 namespace console {
 
 // Copies `count` bytes to `to`, which does not overlap them.

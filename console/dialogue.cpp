@@ -84,9 +84,10 @@ void write_char(char byte) {
   output.writer().write_text({&byte, 1});
 }
 
-int read_int(InputConversion conversion) {
+int read_int(Conversion<int> conversion) {
   output.flush();
-  return conversion == InputConversion::integer ? input.read_integer() : input.read_decimal();
+  return conversion.conversion() == InputConversion::integer ? input.read_integer()
+                                                             : input.read_decimal();
 }
 
 float read_float() {

@@ -32,7 +32,9 @@ void write_line(std::string_view text);
 // write character: one byte.
 void write_char(char byte);
 
-int read_int(InputConversion conversion);
+// The reads behind `read`. An int's conversion is "%d" or "%i", checked when
+// it is made: read_int refuses any other when it is compiled.
+int read_int(Conversion<int> conversion);
 float read_float();
 char read_char();
 
@@ -40,7 +42,7 @@ char read_char();
 template <typename Value>
 Value read(Conversion<std::type_identity_t<Value>> conversion) {
   if constexpr (std::same_as<Value, int>) {
-    return read_int(conversion.conversion());
+    return read_int(conversion);
   } else if constexpr (std::same_as<Value, float>) {
     return read_float();
   } else {

@@ -5,7 +5,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "console/bytes.hpp"
@@ -84,7 +83,7 @@ char* write_digits(char* out, std::uint64_t value, std::size_t count) {
   char* cursor = end;
   for (; count >= 2; count -= 2) {
     cursor -= 2;
-    std::memcpy(cursor, &digit_pairs[2 * static_cast<std::size_t>(value % 100)], 2);
+    copy_bytes(&digit_pairs[2 * static_cast<std::size_t>(value % 100)], 2, cursor);
     value /= 100;
   }
   if (count == 1) {

@@ -3,7 +3,6 @@
 #define CONSOLE_SCANNER_HPP
 
 #include <array>
-#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/bytes.hpp"
 #include "console/nearest_float.hpp"
 
 namespace console {
@@ -224,14 +224,13 @@ class Scanner {
   // are combined in one 64-bit word, the first digit in the low byte: into
   // pairs, then quadruples, then the eight, each step a multiplication or two.
   std::uint32_t eight_digits_value(std::size_t at) const {
-    std::uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&word, buffer_.data() + at, sizeof word);
-    } else {
-      for (std::size_t digit = 0; digit != 8; ++digit) {
-        word |= std::uint64_t{static_cast<unsigned char>(buffer_[at + digit])} << (8 * digit);
-      }
-    }
+    // Spelled out rather than as a loop, the word is one load for GCC and Clang
+    // (and a byte swap on a big-endian target).
+    const auto digit = [digits = buffer_.data() + at](int index) {
+      return std::uint64_t{static_cast<unsigned char>(digits[index])} << (8 * index);
+    };
+    std::uint64_t word =
+        digit(0) | digit(1) | digit(2) | digit(3) | digit(4) | digit(5) | digit(6) | digit(7);
     word -= 0x3030303030303030U;      // each byte a digit d0 (low) .. d7
     word = word * 10U + (word >> 8);  // bytes 0, 2, 4, 6: 10 d0 + d1, 10 d2 + d3, ...
     const std::uint64_t pairs = 0x000000FF000000FFU;  // bytes 0 and 4
@@ -343,14 +342,16 @@ class Scanner {
 
   // Moves the unread bytes to the front and reads more after them; false at
   // the end of the input. A read looks at most a few bytes ahead, so the
-  // bytes moved are few.
-  bool refill() {
+  // bytes moved are few. Out of line, as it runs once per system call: inlined
+  // in every read, it made each program about 2.8 KB longer, and the copies
+  // where the compiler saw the length fit imported the unchecked memmove too.
+  [[gnu::noinline]] bool refill() {
     if (at_end_) {
       return false;
     }
     const std::size_t unread = end_ - begin_;
-    // Fortified builds check the length against the buffer's size here,
-    // wherever the compiler cannot prove that it fits.
+    // The product's one string function (console/bytes.hpp says why): a
+    // fortified build checks the length against the buffer's size here.
     std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
     begin_ = 0;
     end_ = unread;

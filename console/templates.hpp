@@ -21,8 +21,11 @@ struct SpelledConversion {
   bool valid;
 };
 
-// As std::string_view::starts_with, which may throw and so needs the C++
-// run-time library.
+// As std::string_view::starts_with, which is noexcept but in libstdc++ is
+// substr(0, n) == prefix: substr checks its position and may throw through
+// std::__throw_out_of_range_fmt, and the comparison calls memcmp. Where that is
+// not optimised away (the dev build's -O0), a program would import memcmp and
+// need the C++ run-time library. The writer runs this at every conversion.
 constexpr bool begins_with(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) {
     return false;
