@@ -42,10 +42,6 @@ set(CPACK_STRIP_FILES ON)
 # its own kind (packaging/cpack-components.cmake).
 set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack-components.cmake)
-# Folders made by the installation are rwxr-xr-x whatever the builder's umask,
-# in the packages and in a plain installation alike.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -53,6 +49,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The members of the package's ar archive get the mode dpkg-deb gives them,
 # rather than the one the umask gave the files CPack wrote.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/deb-member-modes.cmake)
+# Folders that CPack itself makes for the staged files are rwxr-xr-x too.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/staging-folder-modes.cmake)
 
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
@@ -74,6 +72,12 @@ include(CPack)
 # source package is the target source_tarball alone, and without CPack's source
 # configuration CMake makes no target package_source.
 file(REMOVE ${CPACK_SOURCE_OUTPUT_CONFIG_FILE})
+
+# Every folder the rules below and the programs' rules install into.
+include(${CMAKE_CURRENT_LIST_DIR}/InstallModes.cmake)
+install_folders_with_standard_modes(
+  ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${licence_folder} ${CMAKE_INSTALL_DOCDIR}
+  ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
 
 # The RPM's licence, marked as such.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${licence_folder}
