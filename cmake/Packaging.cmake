@@ -1,4 +1,7 @@
 # SPDX-License-Identifier: MIT
+set(DIALOGUES_MAINTAINER "Dialogues developers <dialogues@example.org>" CACHE STRING
+    "The packages' maintainer, as \"Name <address>\"")
+
 # Windows and WASI builds have packages of their own.
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
@@ -16,9 +19,6 @@ endif()
 # tarball of the tracked files (the target `source_tarball`). A plain
 # `cmake --install` installs the programs and their pages alone; the files of
 # one kind of package are the install components `debian` and `rpm`.
-set(DIALOGUES_MAINTAINER "Dialogues developers <dialogues@example.org>" CACHE STRING
-    "The packages' maintainer, as \"Name <address>\"")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
