@@ -12,6 +12,16 @@
 # runs at that time, which it writes into the installer, and the installer's
 # GUIDs are derived from the upgrade code, the product's from the version and
 # the package's from what it holds.
+#
+# With DIALOGUES_AUTHENTICODE_KEY and DIALOGUES_AUTHENTICODE_CERT in the
+# environment, a PEM private key and its certificate (chain), osslsigncode
+# gives each program an Authenticode signature before it is packed, and the
+# installer one once it is made: SHA-256, the product's name and home page, and
+# the time of the source as the signing time, so that one RSA key gives the same
+# bytes in every build (its PKCS #1 v1.5 signatures hold nothing random; an
+# ECDSA signature differs at each run). DIALOGUES_AUTHENTICODE_TIMESTAMP, the
+# URL of a timestamp authority, adds its countersignature, which needs the
+# network and holds the authority's time, and so differs at each run.
 find_program(ZIP zip REQUIRED)
 find_program(WIXL wixl REQUIRED)
 find_program(MSIBUILD msibuild REQUIRED)
@@ -21,8 +31,43 @@ set(staged ${CPACK_TEMPORARY_DIRECTORY})
 set(packages ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME})
 set(ENV{TZ} UTC)
 
+set(authenticode_key "$ENV{DIALOGUES_AUTHENTICODE_KEY}")
+set(authenticode_certificate "$ENV{DIALOGUES_AUTHENTICODE_CERT}")
+if((authenticode_key STREQUAL "") AND NOT (authenticode_certificate STREQUAL ""))
+  message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_CERT is set, DIALOGUES_AUTHENTICODE_KEY is not")
+elseif(NOT (authenticode_key STREQUAL "") AND (authenticode_certificate STREQUAL ""))
+  message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_KEY is set, DIALOGUES_AUTHENTICODE_CERT is not")
+elseif(NOT authenticode_key STREQUAL "")
+  find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+endif()
+
+# sign(FILE): FILE signed in place, when a key is given.
+function(sign file)
+  if(authenticode_key STREQUAL "")
+    return()
+  endif()
+  set(timestamp "")
+  if(NOT "$ENV{DIALOGUES_AUTHENTICODE_TIMESTAMP}" STREQUAL "")
+    set(timestamp -ts "$ENV{DIALOGUES_AUTHENTICODE_TIMESTAMP}")
+  endif()
+  file(REMOVE ${file}.signed)
+  execute_process(COMMAND ${OSSLSIGNCODE} sign -key ${authenticode_key}
+                          -certs ${authenticode_certificate} -h sha256
+                          -n ${CPACK_PACKAGE_INSTALL_DIRECTORY} -i ${CPACK_PACKAGE_HOMEPAGE_URL}
+                          -time ${CPACK_WINDOWS_SOURCE_DATE_EPOCH} ${timestamp}
+                          -in ${file} -out ${file}.signed
+                  OUTPUT_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME ${file}.signed ${file})
+endfunction()
+
 file(GLOB_RECURSE files RELATIVE ${staged} ${staged}/*)
 list(SORT files)
+foreach(file IN LISTS files)
+  if(file MATCHES "\\.exe$")
+    sign(${staged}/${file})
+  endif()
+endforeach()
 file(GLOB_RECURSE files_and_folders LIST_DIRECTORIES true ${staged}/*)
 execute_process(COMMAND touch --no-dereference --date=@${CPACK_WINDOWS_SOURCE_DATE_EPOCH}
                         ${staged} ${files_and_folders}
@@ -158,5 +203,7 @@ derive_guid(package_code "package ${contents}")
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi
   -s "${CPACK_PACKAGE_INSTALL_DIRECTORY} ${CPACK_PACKAGE_VERSION}" "${CPACK_PACKAGE_VENDOR}" "x64;1033" "{${package_code}}"
   COMMAND_ERROR_IS_FATAL ANY)
+
+sign(${packages}.msi)
 
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${packages}.zip ${packages}.msi)
