@@ -6,7 +6,8 @@
 #   folder's contents under Program Files for all users and puts that
 #   folder on the system's PATH. wixl builds it from dialogues.wxs.in, with a
 #   64-bit component for each staged file; msibuild then adds what wixl cannot
-#   express: the PATH entry, and the programs' versions in the File table.
+#   express: the user interface, the PATH entry, and the programs' versions in
+#   the File table.
 # Both are the same bytes in every build of one source: every file has the
 # time of the source, the zip lists them in order and without owners, wixl
 # runs at that time, which it writes into the installer, and the installer's
@@ -186,6 +187,15 @@ endforeach()
 # and taken out at uninstallation ("-"). First, not last: Wine's Windows
 # Installer takes an entry at the end out without the ";" before it, and no
 # name of the programs is that of a program of Windows, which they would hide.
+# The user interface: cmake/windows/user-interface.sql, one query a line.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/user-interface.sql queries REGEX "^[^-]")
+set(user_interface "")
+foreach(query IN LISTS queries)
+  list(APPEND user_interface -q "${query}")
+endforeach()
+execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${user_interface}
+                COMMAND_ERROR_IS_FATAL ANY)
+
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${file_versions}
   -q "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)"
   -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('ProgramsOnPath', '=-*PATH', '[INSTALLDIR];[~]', 'ProgramsOnPath')"
