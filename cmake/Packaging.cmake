@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The vendor every package names: the RPM package's Vendor, the maintainer of
 # the Debian and RPM packages by default, the Windows installer's publisher and
-# the company of the Windows programs' version resources.
+# contact, and the company of the Windows programs' version resources.
 set(CPACK_PACKAGE_VENDOR "Dialogues developers")
+set(DIALOGUES_MAINTAINER "${CPACK_PACKAGE_VENDOR} <dialogues@example.org>" CACHE STRING
+    "The packages' maintainer, as \"Name <address>\"")
 
 # Windows and WASI builds have packages of their own.
 if(WIN32)
@@ -21,9 +23,6 @@ endif()
 # tarball of the tracked files (the target `source_tarball`). A plain
 # `cmake --install` installs the programs and their pages alone; the files of
 # one kind of package are the install components `debian` and `rpm`.
-set(DIALOGUES_MAINTAINER "${CPACK_PACKAGE_VENDOR} <dialogues@example.org>" CACHE STRING
-    "The packages' maintainer, as \"Name <address>\"")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

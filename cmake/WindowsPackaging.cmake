@@ -36,6 +36,12 @@ function(add_windows_program_files name page)
   # Stripped, and without the time of the link in its header, so that two
   # builds of one source give the same bytes.
   target_link_options(${name} PRIVATE -s LINKER:--no-insert-timestamp)
+  # Windows 8 or later (subsystem version 6.2), which Vista and 7 refuse to
+  # start: there, a console write under code page 65001 reports characters
+  # where the write loop counts bytes, and would write the tail of each line
+  # with umlauts again.
+  target_link_options(${name} PRIVATE LINKER:--major-subsystem-version,6
+                      LINKER:--minor-subsystem-version,2)
 
   manual_page_summary(${name} ${page} description)
   if(description STREQUAL "" OR description MATCHES "[\\\"]")
@@ -90,6 +96,7 @@ set(CPACK_PACKAGE_VERSION ${windows_version})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Dialogues)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${DIALOGUES_HOMEPAGE}")
+set(CPACK_PACKAGE_CONTACT "${DIALOGUES_MAINTAINER}")
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows/make-packages.cmake)
 set(CPACK_WINDOWS_SOURCE_DATE_EPOCH ${DIALOGUES_SOURCE_DATE_EPOCH})

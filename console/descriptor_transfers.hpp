@@ -25,7 +25,11 @@ enum class Readiness { input, output };
 // `read` and `write` return as their POSIX namesakes do, setting errno; each
 // is asked for at most `largest_transfer` bytes. `wait` returns once the
 // descriptor is ready for the transfer or has an end or an error to tell, or
-// false, with errno set, when it cannot wait.
+// false, with errno set, when it cannot wait. `interrupted` tells, after a read
+// that gave no bytes or failed, whether the user interrupted it: on Windows, a
+// Ctrl-C during a console read ends the read with no bytes
+// (ERROR_OPERATION_ABORTED) while the control handler runs on a thread of its
+// own, and that is not the end of the input.
 template <typename Calls>
 concept DescriptorCalls = requires(Calls& calls, int descriptor, char* into, const char* bytes,
                                    std::size_t size, Readiness readiness) {
@@ -33,13 +37,15 @@ concept DescriptorCalls = requires(Calls& calls, int descriptor, char* into, con
   { calls.read(descriptor, into, size) } -> std::signed_integral;
   { calls.write(descriptor, bytes, size) } -> std::signed_integral;
   { calls.wait(descriptor, readiness) } -> std::same_as<bool>;
+  { calls.interrupted() } -> std::same_as<bool>;
 };
 
-// What one read gave: some bytes, none at the end of the input, or a failure,
-// with errno telling why.
+// What one read gave: some bytes, none at the end of the input, none because
+// the user interrupted it, or a failure, with errno telling why.
 struct Received {
   std::size_t count = 0;
   bool failed = false;
+  bool interrupted = false;
 };
 
 // A descriptor left non-blocking (by a parent that shares it) has nothing
@@ -53,12 +59,16 @@ constexpr bool would_block(int error) {
 }
 
 // Some bytes, as many as are ready once one is; retried after EINTR and, after
-// EAGAIN, once the descriptor is ready.
+// EAGAIN, once the descriptor is ready. An interrupted read is not retried:
+// the interruption ends the program.
 template <DescriptorCalls Calls>
 Received read_some(Calls& calls, int descriptor, std::span<char> into) {
   while (true) {
     const auto received = calls.read(descriptor, into.data(),
                                      std::min<std::size_t>(into.size(), Calls::largest_transfer));
+    if (received <= 0 && calls.interrupted()) {
+      return {0, false, true};
+    }
     if (received >= 0) {
       return {static_cast<std::size_t>(received), false};
     }

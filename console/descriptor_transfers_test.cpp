@@ -12,12 +12,14 @@ namespace console {
 namespace {
 
 // What one scripted call does: fail with an error, or, for a read, hand over
-// `bytes` (nothing is the end of the input), for a write, take at most `taken`
-// bytes (0 takes none and names no error).
+// `bytes` (nothing is the end of the input, or an interruption where
+// `interrupts`), for a write, take at most `taken` bytes (0 takes none and
+// names no error).
 struct Outcome {
   int error = 0;
   std::string_view bytes = {};
   std::size_t taken = 0;
+  bool interrupts = false;
 };
 
 Outcome fails(int error) {
@@ -28,6 +30,11 @@ Outcome gives(std::string_view bytes) {
 }
 Outcome takes(std::size_t count) {
   return {0, {}, count};
+}
+// A read that the user interrupted, as a Ctrl-C does a console read on
+// Windows: it gives no bytes, or fails with ERROR.
+Outcome interrupted_read(int error = 0) {
+  return {error, {}, 0, true};
 }
 
 // System calls that do what a script says, one outcome per call, and record
@@ -40,6 +47,7 @@ struct ScriptedCalls {
   std::vector<Outcome> writes;
   std::vector<Outcome> waits;
   std::size_t read_calls = 0;
+  bool last_read_interrupted = false;
   std::size_t write_calls = 0;
   std::vector<Readiness> waited_for;
   std::vector<std::size_t> sizes_asked;
@@ -49,6 +57,7 @@ struct ScriptedCalls {
     sizes_asked.push_back(size);
     const Outcome outcome = read_calls < reads.size() ? reads[read_calls] : Outcome{};
     ++read_calls;
+    last_read_interrupted = outcome.interrupts;
     if (outcome.error != 0) {
       errno = outcome.error;
       return -1;
@@ -71,6 +80,8 @@ struct ScriptedCalls {
     written.emplace_back(bytes, length);
     return static_cast<long>(length);
   }
+
+  bool interrupted() const { return last_read_interrupted; }
 
   bool wait(int, Readiness readiness) {
     const Outcome outcome = waited_for.size() < waits.size() ? waits[waited_for.size()] : Outcome{};
@@ -135,6 +146,7 @@ TEST_P(DescriptorReads, ReadSome) {
   errno = 0;
   const Received received = read_some(calls, 0, buffer);
   EXPECT_EQ(received.failed, row.error != 0);
+  EXPECT_FALSE(received.interrupted);
   if (row.error != 0) {
     EXPECT_EQ(errno, row.error);
     EXPECT_EQ(received.count, 0U);
@@ -150,6 +162,21 @@ TEST_P(DescriptorReads, ReadSome) {
 
 INSTANTIATE_TEST_SUITE_P(, DescriptorReads, ::testing::ValuesIn(read_cases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// An interrupted read is neither the end of the input nor a read error, and is
+// not tried again, whether it gave no bytes or failed (with EINTR too).
+TEST(DescriptorInterruptions, AreToldApartFromTheEndAndFromErrors) {
+  for (const int error : {0, EINVAL, EINTR}) {
+    ScriptedCalls calls;
+    calls.reads = {interrupted_read(error), gives("7")};
+    char buffer[16];
+    const Received received = read_some(calls, 0, buffer);
+    EXPECT_TRUE(received.interrupted) << error;
+    EXPECT_FALSE(received.failed) << error;
+    EXPECT_EQ(received.count, 0U) << error;
+    EXPECT_EQ(calls.read_calls, 1U) << error;
+  }
+}
 
 struct WriteCase {
   const char* name;

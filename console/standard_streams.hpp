@@ -13,12 +13,14 @@
 // a terminal, and nothing is buffered twice. A descriptor left non-blocking is
 // waited for, with its flags left as they are. On Windows, a console as
 // standard output is switched to UTF-8 while the program runs, and back on
-// every way out.
+// every way out, Ctrl-C included.
 namespace console {
 
 struct StandardInput {
   // Some bytes, as many as are ready once one is; none at the end of the
-  // input; or a failure, with errno telling why.
+  // input; or a failure, with errno telling why. A read that the user
+  // interrupted (Ctrl-C at a Windows console) ends the program as the
+  // interruption does, with nothing more written.
   Received read_some(std::span<char> into);
 };
 

@@ -4,7 +4,9 @@
 // afterwards, one line each: "<error>: status N, output code page P". The
 // program shares this probe's console, which it switches to UTF-8 while it
 // runs; scripts/test-windows checks that each line shows the code page the
-// console had before. The errors:
+// console had before. The probe sets the console's input code page to 437,
+// apart from the output code page, so that a program giving back the input
+// code page as the output code page shows. The errors:
 // - "read error": standard output is the console, and standard input a handle
 //   that cannot be read;
 // - "write error": standard output is the console, opened for reading alone.
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
   }
   char line[64];
   std::setvbuf(stdout, line, _IOFBF, sizeof line);
+  SetConsoleCP(437);
   const DWORD read_write = GENERIC_READ | GENERIC_WRITE;
   end_at_error(argv[1], "read error", open_inheritable("NUL", GENERIC_WRITE),
                open_inheritable("CONOUT$", read_write));

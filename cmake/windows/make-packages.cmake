@@ -6,12 +6,23 @@
 #   folder's contents under Program Files for all users and puts that
 #   folder on the system's PATH. wixl builds it from dialogues.wxs.in, with a
 #   64-bit component for each staged file; msibuild then adds what wixl cannot
-#   express: the PATH entry, and the programs' versions in the File table.
+#   express: the user interface, the PATH entry, and the programs' versions in
+#   the File table.
 # Both are the same bytes in every build of one source: every file has the
 # time of the source, the zip lists them in order and without owners, wixl
 # runs at that time, which it writes into the installer, and the installer's
 # GUIDs are derived from the upgrade code, the product's from the version and
 # the package's from what it holds.
+#
+# With DIALOGUES_AUTHENTICODE_KEY and DIALOGUES_AUTHENTICODE_CERT in the
+# environment, a PEM private key and its certificate (chain), osslsigncode
+# gives each program an Authenticode signature before it is packed, and the
+# installer one once it is made: SHA-256, the product's name and home page, and
+# the time of the source as the signing time, so that one RSA key gives the same
+# bytes in every build (its PKCS #1 v1.5 signatures hold nothing random; an
+# ECDSA signature differs at each run). DIALOGUES_AUTHENTICODE_TIMESTAMP, the
+# URL of a timestamp authority, adds its countersignature, which needs the
+# network and holds the authority's time, and so differs at each run.
 find_program(ZIP zip REQUIRED)
 find_program(WIXL wixl REQUIRED)
 find_program(MSIBUILD msibuild REQUIRED)
@@ -21,8 +32,43 @@ set(staged ${CPACK_TEMPORARY_DIRECTORY})
 set(packages ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME})
 set(ENV{TZ} UTC)
 
+set(authenticode_key "$ENV{DIALOGUES_AUTHENTICODE_KEY}")
+set(authenticode_certificate "$ENV{DIALOGUES_AUTHENTICODE_CERT}")
+if((authenticode_key STREQUAL "") AND NOT (authenticode_certificate STREQUAL ""))
+  message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_CERT is set, DIALOGUES_AUTHENTICODE_KEY is not")
+elseif(NOT (authenticode_key STREQUAL "") AND (authenticode_certificate STREQUAL ""))
+  message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_KEY is set, DIALOGUES_AUTHENTICODE_CERT is not")
+elseif(NOT authenticode_key STREQUAL "")
+  find_program(OSSLSIGNCODE osslsigncode REQUIRED)
+endif()
+
+# sign(FILE): FILE signed in place, when a key is given.
+function(sign file)
+  if(authenticode_key STREQUAL "")
+    return()
+  endif()
+  set(timestamp "")
+  if(NOT "$ENV{DIALOGUES_AUTHENTICODE_TIMESTAMP}" STREQUAL "")
+    set(timestamp -ts "$ENV{DIALOGUES_AUTHENTICODE_TIMESTAMP}")
+  endif()
+  file(REMOVE ${file}.signed)
+  execute_process(COMMAND ${OSSLSIGNCODE} sign -key ${authenticode_key}
+                          -certs ${authenticode_certificate} -h sha256
+                          -n ${CPACK_PACKAGE_INSTALL_DIRECTORY} -i ${CPACK_PACKAGE_HOMEPAGE_URL}
+                          -time ${CPACK_WINDOWS_SOURCE_DATE_EPOCH} ${timestamp}
+                          -in ${file} -out ${file}.signed
+                  OUTPUT_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME ${file}.signed ${file})
+endfunction()
+
 file(GLOB_RECURSE files RELATIVE ${staged} ${staged}/*)
 list(SORT files)
+foreach(file IN LISTS files)
+  if(file MATCHES "\\.exe$")
+    sign(${staged}/${file})
+  endif()
+endforeach()
 file(GLOB_RECURSE files_and_folders LIST_DIRECTORIES true ${staged}/*)
 execute_process(COMMAND touch --no-dereference --date=@${CPACK_WINDOWS_SOURCE_DATE_EPOCH}
                         ${staged} ${files_and_folders}
@@ -72,6 +118,11 @@ set(component_references "")
 foreach(id IN LISTS components)
   string(APPEND component_references "      <ComponentRef Id=\"${id}\"/>\n")
 endforeach()
+# The maintainer, "Name <address>", as the value of an XML attribute.
+string(REPLACE "&" "&amp;" contact "${CPACK_PACKAGE_CONTACT}")
+string(REPLACE "<" "&lt;" contact "${contact}")
+string(REPLACE ">" "&gt;" contact "${contact}")
+string(REPLACE "\"" "&quot;" contact "${contact}")
 derive_guid(product_code "product ${CPACK_PACKAGE_VERSION}")
 derive_guid(path_component_code "component ProgramsOnPath")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/dialogues.wxs.in ${packages}.wxs @ONLY)
@@ -136,6 +187,15 @@ endforeach()
 # and taken out at uninstallation ("-"). First, not last: Wine's Windows
 # Installer takes an entry at the end out without the ";" before it, and no
 # name of the programs is that of a program of Windows, which they would hide.
+# The user interface: cmake/windows/user-interface.sql, one query a line.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/user-interface.sql queries REGEX "^[^-]")
+set(user_interface "")
+foreach(query IN LISTS queries)
+  list(APPEND user_interface -q "${query}")
+endforeach()
+execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${user_interface}
+                COMMAND_ERROR_IS_FATAL ANY)
+
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${file_versions}
   -q "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)"
   -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('ProgramsOnPath', '=-*PATH', '[INSTALLDIR];[~]', 'ProgramsOnPath')"
@@ -153,5 +213,7 @@ derive_guid(package_code "package ${contents}")
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi
   -s "${CPACK_PACKAGE_INSTALL_DIRECTORY} ${CPACK_PACKAGE_VERSION}" "${CPACK_PACKAGE_VENDOR}" "x64;1033" "{${package_code}}"
   COMMAND_ERROR_IS_FATAL ANY)
+
+sign(${packages}.msi)
 
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${packages}.zip ${packages}.msi)
