@@ -540,3 +540,51 @@ describe('in Chromium', () => {
       assert.equal(await manual.locator('a.permalink:not([tabindex="-1"])').count(), 0);
     }));
 });
+
+describe('accessibility', () => {
+  let session;
+  before(async () => {
+    session = await startBrowser('chromium');
+  });
+  after(() => session.close());
+  const axe = fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url));
+
+  // What axe (WCAG 2.1 AA) finds on the page as it is, as "rule: element".
+  async function violations(page) {
+    await page.addScriptTag({ path: axe });
+    return page.evaluate(async () => {
+      const { violations } = await window.axe.run(document, {
+        runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'],
+      });
+      return violations.flatMap((rule) => rule.nodes.map((node) => `${rule.id}: ${node.target}`));
+    });
+  }
+
+  for (const colorScheme of ['light', 'dark']) {
+    test(`axe finds nothing on the list, a running and an ended program, ${colorScheme}`, () =>
+      withPage(session, `axe-${colorScheme}`, { colorScheme }, async (page) => {
+        await page.goto(session.url);
+        assert.deepEqual(await violations(page), []);
+        await page.goto(`${session.url}?program=fourfunction`);
+        await expectScreen(page, prompt('fourfunction'));
+        await page.locator('#source .line').first().waitFor();
+        assert.deepEqual(await violations(page), []);
+        const [[, operator], ...rest] = conversations.fourfunction;
+        await continueConversation(page, [['', operator], ...rest]);
+        assert.deepEqual(await violations(page), []);
+      }));
+  }
+
+  test('in forced-colours mode the terminal keeps its border and the focus its ring', () =>
+    withPage(session, 'forced-colors', { forcedColors: 'active' }, async (page) => {
+      await page.goto(`${session.url}?program=signum`);
+      await expectScreen(page, prompt('signum'));
+      const styles = await page.evaluate(() => {
+        const style = getComputedStyle(document.getElementById('terminal'));
+        return [style.borderTopStyle, style.borderTopColor, style.outlineStyle];
+      });
+      assert.equal(styles[0], 'solid');
+      assert.notEqual(styles[1], 'rgba(0, 0, 0, 0)');
+      assert.equal(styles[2], 'solid');
+    }));
+});
