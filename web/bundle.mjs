@@ -4,13 +4,19 @@
 //   node bundle.mjs page OUT MODULE...
 // writes the page's modules, in the order given (each after what it
 // imports), as one classic script: their imports of each other dropped,
-// their exports made plain declarations, all in one function's scope;
+// their exports made plain declarations, all in one function's scope,
+// without the comments on lines of their own;
 //   node bundle.mjs program OUT NAME MODULE MANUAL SOURCE
 // writes the classic script programs/NAME.js that puts NAME's module
 // (base64), manual page and source in window.dialoguesPrograms;
+//   node bundle.mjs worker OUT TEMPLATE FILE...
+// writes the service worker of TEMPLATE with the digest of the FILEs in
+// place of %CONTENT_DIGEST%, so that any change to the site replaces the
+// cache of its files;
 //   node bundle.mjs icon OUT SIZE
 // draws icon.svg's picture as a SIZE by SIZE PNG, for what installs the site
 // as an app and takes no SVG.
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { basename } from 'node:path';
 import { deflateSync } from 'node:zlib';
@@ -90,13 +96,17 @@ if (kind === 'page') {
   const parts = files.map((file) => {
     const text = readFileSync(file, 'utf8')
       .replace(/^import [^;]* from '\.\/[^']*';\n/gm, '')
-      .replace(/^export /gm, '');
+      .replace(/^export /gm, '')
+      // Comments on lines of their own, and blank lines, are for the
+      // sources: a third of the bytes to send.
+      .replace(/^\s*(\/\/.*)?\n/gm, '');
     if (/^\s*(import|export)\b/m.test(text)) {
       throw new Error(`${file}: an import or export that the bundle cannot take`);
     }
-    return `// ${basename(file)}\n${text}`;
+    return text;
   });
-  writeFileSync(out, `(() => {\n'use strict';\n${parts.join('\n')}})();\n`);
+  const header = `// SPDX-License-Identifier: MIT\n// ${files.map((file) => basename(file)).join(', ')}, bundled\n`;
+  writeFileSync(out, `${header}(() => {\n'use strict';\n${parts.join('')}})();\n`);
 } else if (kind === 'program') {
   const [name, module, manual, source] = files;
   const program = {
@@ -108,6 +118,12 @@ if (kind === 'page') {
     out,
     `(window.dialoguesPrograms ??= {})[${JSON.stringify(name)}] = ${JSON.stringify(program)};\n`,
   );
+} else if (kind === 'worker') {
+  const [template, ...contents] = files;
+  const digest = createHash('sha256');
+  contents.forEach((file) => digest.update(readFileSync(file)));
+  const text = readFileSync(template, 'utf8');
+  writeFileSync(out, text.replace('%CONTENT_DIGEST%', digest.digest('hex').slice(0, 16)));
 } else if (kind === 'icon') {
   writeFileSync(out, png(Number(files[0])));
 } else {

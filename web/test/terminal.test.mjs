@@ -386,9 +386,7 @@ describe('in Chromium', () => {
       await page.goto(`${session.url}?program=signum`);
       await expectScreen(page, prompt('signum'));
       await page.evaluate(() => navigator.serviceWorker.ready);
-      await page.waitForFunction(
-        () => navigator.serviceWorker.controller !== null || location.reload(),
-      );
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
       await page.context().setOffline(true);
       await converse(page, session.url, 'fourfunction', conversations.fourfunction);
       await page.goto(session.url);
