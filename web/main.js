@@ -152,8 +152,17 @@ function showState(state, detail) {
   element('stop').disabled = ended;
   if (ended) {
     ending = text;
-    // Run again is described by the status, so that the outcome is read out
-    // with the focus.
+    // Run again is described by what the program wrote after its last
+    // answer and by the status, so that a screen reader reads out the
+    // outcome with the focus, which a live region's news would not outlast.
+    const transcript = element('transcript');
+    const answers = transcript.querySelectorAll('.answer');
+    const range = document.createRange();
+    range.selectNodeContents(transcript);
+    if (answers.length > 0) {
+      range.setStartAfter(answers[answers.length - 1]);
+    }
+    element('outcome').textContent = range.toString();
     element('run-again').focus();
   }
 }
@@ -231,6 +240,7 @@ async function openProgram() {
   const terminal = new ProgramTerminal(element('terminal'), {
     module,
     languages: entry.dataset.lang.split(' '),
+    germanWords: entry.dataset.german?.split(' ') ?? [],
     onStateChange: showState,
     onNotice: (text) => (element('notice').textContent = text),
     replay,

@@ -34,16 +34,23 @@ export function caretNotation(text) {
 export class ProgramTerminal {
   // `element`: the terminal's box, holding .transcript, .queued and .line;
   // `languages`: the language of what the program writes before its first
-  // read, and after (one for both); `onStateChange(state, detail)` hears of
+  // read, and after (one for both); `germanWords`: German words in a
+  // dialogue of another language, marked as German; `onStateChange(state, detail)` hears of
   // "running", "reading" (waiting for a line), "exited" (detail: the status)
   // and "interrupted"; `onNotice(text)` of what the terminal left out.
-  constructor(element, { module, languages, onStateChange, onNotice, replay = [] }) {
+  constructor(
+    element,
+    { module, languages, germanWords = [], onStateChange, onNotice, replay = [] },
+  ) {
     this.element = element;
     this.transcript = element.querySelector('.transcript');
     this.queued = element.querySelector('.queued');
     this.line = element.querySelector('.line');
     this.module = module;
     this.languages = languages;
+    // Split at, and capturing, each German word.
+    this.germanWords =
+      germanWords.length > 0 ? new RegExp(`\\b(${germanWords.join('|')})\\b`, 'u') : null;
     this.onStateChange = onStateChange;
     this.onNotice = onNotice;
     this.replay = replay;
@@ -254,12 +261,14 @@ export class ProgramTerminal {
     this.line.contentEditable = 'plaintext-only';
     const decoders = new Map([1, 2].map((descriptor) => [descriptor, new TextDecoder()]));
     let language = this.languages[0];
-    const write = (descriptor, text) =>
-      this.append(
-        caretNotation(text),
-        descriptor === STANDARD_ERROR ? 'error' : 'output',
-        language,
-      );
+    const write = (descriptor, text) => {
+      const kind = descriptor === STANDARD_ERROR ? 'error' : 'output';
+      const shown = caretNotation(text);
+      const pieces = this.germanWords === null ? [shown] : shown.split(this.germanWords);
+      for (const [index, piece] of pieces.entries()) {
+        this.append(piece, kind, index % 2 === 1 ? 'de' : language);
+      }
+    };
     const queue = new InputQueue({
       taken: (text) => {
         this.append(text, 'answer');

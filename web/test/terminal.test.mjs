@@ -202,21 +202,29 @@ for (const kind of BROWSERS) {
         await continueConversation(page, [['', '0x3\n'], [outcome('triequal')]]);
       }));
 
-    test('German dialogue is marked as German, the English results as English', () =>
-      run('languages', async (page) => {
-        await converse(page, session.url, 'digitorder', conversations.digitorder);
-        const pieces = await page.evaluate(() =>
-          [...document.querySelectorAll('#transcript .output')].map((piece) => [
-            piece.lang,
-            piece.textContent,
-          ]),
-        );
-        assert.deepEqual(pieces, [
-          ['de', prompt('digitorder')],
-          ['en', outcome('digitorder')],
-        ]);
-        assert.equal(await page.evaluate(() => document.querySelectorAll('main').length), 1);
-      }));
+    for (const [name, german] of [
+      ['fourfunction', conversations.fourfunction.map(([written]) => written)],
+      ['digitorder', [prompt('digitorder')]],
+      ['triequal', ['Auswertung']],
+    ]) {
+      test(`${name}'s German is marked as German, the rest as English`, () =>
+        run(`languages-${name}`, async (page) => {
+          await converse(page, session.url, name, conversations[name]);
+          const marked = (language) =>
+            page.evaluate(
+              (lang) =>
+                [...document.querySelectorAll('#transcript .output')]
+                  .filter((piece) => piece.lang === lang)
+                  .map((piece) => piece.textContent),
+              language,
+            );
+          assert.deepEqual(await marked('de'), german);
+          const english = (await marked('en')).join('');
+          const all = conversations[name].map(([written]) => written).join('');
+          assert.equal(english.length + german.join('').length, all.length);
+          assert.equal(await page.evaluate(() => document.querySelectorAll('main').length), 1);
+        }));
+    }
 
     for (const [name, turns] of Object.entries(conversations)) {
       test(`opened as a file, the page runs ${name}, beside its manual page`, () =>
@@ -407,7 +415,10 @@ describe('in Chromium', () => {
       // leaves for the next control.
       const focused = async () => page.evaluate(() => document.activeElement.id);
       assert.equal(await focused(), 'run-again');
-      assert.equal(await page.locator('#run-again').getAttribute('aria-describedby'), 'status');
+      assert.equal(
+        await page.evaluate(() => document.getElementById('outcome').textContent),
+        conversations[first].at(-1)[0],
+      );
       await page.keyboard.press('Enter');
       await expectScreen(page, conversations[first][0][0]);
       await page.keyboard.press('Tab');
