@@ -460,20 +460,56 @@ describe('in Chromium', () => {
       );
     }));
 
-  test('on a landscape phone, the line being typed and the controls are in view', () =>
-    run('landscape', { ...PHONE, viewport: { width: 844, height: 390 } }, async (page) => {
-      await page.goto(`${session.url}?program=fourfunction`);
-      await expectScreen(page, prompt('fourfunction'));
-      const bottoms = await page.evaluate(() =>
-        ['line', 'end-input', 'stop'].map(
-          (id) => document.getElementById(id).getBoundingClientRect().bottom,
-        ),
-      );
-      const height = await page.evaluate(() => window.innerHeight);
-      assert.ok(
-        bottoms.every((bottom) => bottom <= height),
-        `${bottoms} below ${height}`,
-      );
+  for (const [what, options] of [
+    ['on a landscape phone', { ...PHONE, viewport: { width: 844, height: 390 } }],
+    ['at 200 % zoom', { viewport: { width: 640, height: 360 }, deviceScaleFactor: 2 }],
+  ]) {
+    test(`${what}, the line being typed and the controls are in view`, () =>
+      run(`in-view-${what}`, options, async (page) => {
+        await page.goto(`${session.url}?program=fourfunction`);
+        await expectScreen(page, prompt('fourfunction'));
+        const [bottoms, height] = await page.evaluate(() => [
+          ['line', 'end-input', 'stop'].map(
+            (id) => document.getElementById(id).getBoundingClientRect().bottom,
+          ),
+          window.innerHeight,
+        ]);
+        assert.ok(
+          bottoms.every((bottom) => bottom <= height),
+          `${bottoms} below ${height}`,
+        );
+      }));
+  }
+
+  test('on a slow network, the program page is one from its first byte and does not shift', () =>
+    run('slow-network', {}, async (page) => {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false,
+        latency: 300,
+        downloadThroughput: 60 * 1024,
+        uploadThroughput: 60 * 1024,
+      });
+      await page.addInitScript(() => {
+        window.layoutShift = 0;
+        window.listShown = false;
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) {
+            window.layoutShift += entry.value;
+          }
+        }).observe({ type: 'layout-shift', buffered: true });
+        requestAnimationFrame(function watch() {
+          const list = document.getElementById('list');
+          window.listShown ||= list !== null && list.offsetHeight > 0;
+          requestAnimationFrame(watch);
+        });
+      });
+      await page.goto(`${session.url}?program=signum`, { waitUntil: 'commit' });
+      await expectScreen(page, prompt('signum'), 20000);
+      const [shift, listShown] = await page.evaluate(() => [window.layoutShift, window.listShown]);
+      assert.ok(shift <= 0.05, `a layout shift of ${shift}`);
+      assert.equal(listShown, false);
     }));
 
   test('the transcript is copied and saved with the exit status', () =>
