@@ -31,8 +31,9 @@ import {
   assemble,
 } from './modules.mjs';
 
-// The first thing each program writes, and what it writes at the end.
-const prompt = (name) => conversations[name][0][0];
+// What each program writes at its turn `turn`: first, and at the end.
+const written = (name, turn) => conversations[name][turn][0];
+const prompt = (name) => written(name, 0);
 const outcome = (name) => conversations[name].at(-1)[0];
 
 // Pastes `text` into the line, as the browser reports a paste (with the
@@ -94,8 +95,8 @@ for (const kind of BROWSERS) {
     test('typed spaces reach the program', () =>
       run('spaces', (page) =>
         converse(page, session.url, 'scoreremark', [
-          ['Enter your grade: ', ' 65 \n'],
-          ['Grade: 65\nNot bad ...\n'],
+          [prompt('scoreremark'), ' 65 \n'],
+          [outcome('scoreremark')],
         ]),
       ));
 
@@ -103,8 +104,8 @@ for (const kind of BROWSERS) {
       run('end-of-input', (page) =>
         converse(page, session.url, 'triequal', [
           [prompt('triequal'), '4\n'],
-          ['Value 2: ', '\x04'],
-          ['Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n'],
+          [written('triequal', 1), '\x04'],
+          [`${written('triequal', 2)}Auswertung: 2\n4 and 0 and 0 are not equal\n`],
         ]),
       ));
 
@@ -115,10 +116,10 @@ for (const kind of BROWSERS) {
         await typeKeys(page, '4');
         await page.click('#end-input');
         await typeKeys(page, '2\n');
-        await expectScreen(page, `${prompt('triequal')}42\nValue 2: `);
+        await expectScreen(page, `${prompt('triequal')}42\n${written('triequal', 1)}`);
         await continueConversation(page, [
           ['', '42\n'],
-          ['Value 3: ', '42\n'],
+          [written('triequal', 2), '42\n'],
           ['Auswertung: 1\n42 and 42 and 42 are equal\n'],
         ]);
       }));
@@ -180,7 +181,7 @@ for (const kind of BROWSERS) {
         await expectStatus(page, /exited with status 0\.$/);
         await expectScreen(
           page,
-          `${prompt('fourfunction')}*\nBitte geben sich 2 Zahlen ein!\nnum 1: 1.5\t\nnum 2: -2\n1.50 * -2.00 = -3.00 \n`,
+          `${prompt('fourfunction')}*\n${written('fourfunction', 1)}1.5\t\n${written('fourfunction', 2)}-2\n${outcome('fourfunction')}`,
         );
       }));
 
@@ -198,7 +199,10 @@ for (const kind of BROWSERS) {
     test('?input= answers each prompt once it is on the screen, then the program goes on live', () =>
       run('replay', async (page) => {
         await page.goto(`${session.url}?program=triequal&input=${encodeURIComponent('3\n03\n')}`);
-        await expectScreen(page, 'EQUAL or NOT EQUAL\nValue 1: 3\nValue 2: 03\nValue 3: ');
+        await expectScreen(
+          page,
+          `${prompt('triequal')}3\n${written('triequal', 1)}03\n${written('triequal', 2)}`,
+        );
         await continueConversation(page, [['', '0x3\n'], [outcome('triequal')]]);
       }));
 
@@ -306,7 +310,7 @@ describe('in Chromium', () => {
       await expectStatus(page, /exited with status 0\.$/);
       await expectScreen(
         page,
-        'EQUAL or NOT EQUAL\nValue 1: 4\nValue 2: Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n5',
+        `${prompt('triequal')}4\n${written('triequal', 1)}${written('triequal', 2)}Auswertung: 2\n4 and 0 and 0 are not equal\n5`,
       );
       assert.equal(await height(), loadingHeight);
     }));
@@ -451,12 +455,12 @@ describe('in Chromium', () => {
       await expectScreen(page, prompt('triequal'));
       await page.locator('#terminal').tap();
       await typeKeys(page, '4\n', { onScreen: true });
-      await expectScreen(page, `${prompt('triequal')}4\nValue 2: `);
+      await expectScreen(page, `${prompt('triequal')}4\n${written('triequal', 1)}`);
       await page.locator('#end-input').tap();
       await expectStatus(page, /exited with status 0\.$/);
       await expectScreen(
         page,
-        `${prompt('triequal')}4\nValue 2: Value 3: Auswertung: 2\n4 and 0 and 0 are not equal\n`,
+        `${prompt('triequal')}4\n${written('triequal', 1)}${written('triequal', 2)}Auswertung: 2\n4 and 0 and 0 are not equal\n`,
       );
     }));
 
