@@ -449,6 +449,44 @@ describe('in Chromium', () => {
       );
     }));
 
+  test('on a phone, a long prompt wraps between words, never inside one', () =>
+    run('phone-wrap', PHONE, async (page) => {
+      await page.goto(`${session.url}?program=fourfunction`);
+      await expectScreen(page, prompt('fourfunction'));
+      // Each word's boxes: more than one is a word broken over two rows.
+      const broken = await page.evaluate(() => {
+        const text = document.querySelector('#transcript .output').firstChild;
+        const words = [...text.data.matchAll(/\S+/g)];
+        return words
+          .filter((word) => {
+            const range = document.createRange();
+            range.setStart(text, word.index);
+            range.setEnd(text, word.index + word[0].length);
+            return range.getClientRects().length > 1;
+          })
+          .map((word) => word[0]);
+      });
+      assert.deepEqual(broken, []);
+      const rows = await page.evaluate(() => {
+        const range = document.createRange();
+        range.selectNodeContents(document.getElementById('transcript'));
+        return new Set([...range.getClientRects()].map((rect) => rect.top)).size;
+      });
+      assert.ok(rows > 3, `the prompt takes ${rows} rows: it wraps`);
+    }));
+
+  test('Ctrl-C over a selection puts the selection on the clipboard', () =>
+    run('copy-clipboard', { permissions: ['clipboard-read', 'clipboard-write'] }, async (page) => {
+      await page.goto(`${session.url}?program=passmark`);
+      await expectScreen(page, prompt('passmark'));
+      await page.evaluate(() =>
+        window.getSelection().selectAllChildren(document.getElementById('transcript')),
+      );
+      await page.keyboard.press('Control+c');
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), prompt('passmark'));
+      assert.equal(await page.locator('#terminal').getAttribute('data-state'), 'reading');
+    }));
+
   test('on a phone, the End input button is Ctrl-D', () =>
     run('phone-end-input', PHONE, async (page) => {
       await page.goto(`${session.url}?program=triequal`);
