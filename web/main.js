@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The page: without a program named in the address, the list of programs;
-// with `?program=NAME`, NAME's terminal, started at once, beside its manual
-// page and its source. The programs it knows are the ones index.html lists.
-import { isAsyncified } from './wasi.js';
+// A program's page (`?program=NAME`), which index.html has laid out from its
+// first byte: NAME's terminal, started as soon as its module is there, beside
+// its manual page and its source. Served, the page fetches the program's
+// files; opened as a file, where browsers refuse to fetch, it loads them as
+// the classic script programs/NAME.js that the build makes of them.
+import { isAsyncified, missingImports } from './wasi.js';
 import { ProgramTerminal } from './terminal.js';
 
 const query = new URLSearchParams(window.location.search);
 const name = query.get('program');
+const fromFile = window.location.protocol === 'file:';
 
 const element = (id) => document.getElementById(id);
 
@@ -34,8 +37,31 @@ async function fetchFile(path, kind) {
   return response;
 }
 
+// The program's files as programs/NAME.js holds them: {module (base64),
+// manual, source}.
+let embedded = null;
+function loadEmbedded() {
+  embedded ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = `programs/${encodeURIComponent(name)}.js`;
+    script.onload = () => resolve(window.dialoguesPrograms?.[name]);
+    script.onerror = () =>
+      reject(new Error(`Its files (${script.getAttribute('src')}) are not beside the page.`));
+    document.head.append(script);
+  });
+  return embedded;
+}
+
+async function moduleBytes(path) {
+  if (fromFile) {
+    const { module } = await loadEmbedded();
+    return Uint8Array.from(atob(module), (character) => character.charCodeAt(0));
+  }
+  return (await fetchFile(path, 'code')).arrayBuffer();
+}
+
 async function loadModule(path) {
-  const bytes = await (await fetchFile(path, 'code')).arrayBuffer();
+  const bytes = await moduleBytes(path);
   let module;
   try {
     module = await WebAssembly.compile(bytes);
@@ -49,7 +75,20 @@ async function loadModule(path) {
       `Its code (${path}) was built without asyncify, which the page needs to wait for input.`,
     );
   }
+  const missing = missingImports(module);
+  if (missing.length > 0) {
+    throw new Error(
+      `Its code (${path}) needs what the page does not offer: ${missing.join(', ')}.`,
+    );
+  }
   return module;
+}
+
+async function readingText(path, kind, part) {
+  if (fromFile) {
+    return (await loadEmbedded())[part];
+  }
+  return (await fetchFile(path, kind)).text();
 }
 
 // The manual page is HTML that mandoc made at build time; the source is shown
@@ -58,11 +97,19 @@ async function showReading(entry) {
   const manual = element('manual');
   const source = element('source');
   const [manualResult, sourceResult] = await Promise.allSettled([
-    fetchFile(`programs/${name}.html`, 'manual page').then((response) => response.text()),
-    fetchFile(`programs/${entry.dataset.source}`, 'source').then((response) => response.text()),
+    readingText(`programs/${name}.html`, 'manual page', 'manual'),
+    readingText(`programs/${entry.dataset.source}`, 'source', 'source'),
   ]);
   if (manualResult.status === 'fulfilled') {
     manual.innerHTML = manualResult.value;
+    // Its blocks that scroll sideways are reached by keyboard; its heading
+    // anchors are links to copy, not stops on the way.
+    for (const block of manual.querySelectorAll('pre, .Bd-indent')) {
+      block.tabIndex = 0;
+    }
+    for (const anchor of manual.querySelectorAll('a.permalink')) {
+      anchor.tabIndex = -1;
+    }
   } else {
     manual.textContent = manualResult.reason.message.replace(/^Its/, 'The');
   }
@@ -92,6 +139,7 @@ const STATUS_TEXTS = {
   interrupted: () => `${name} was stopped with Ctrl-C.`,
 };
 
+let ending = '';
 function showState(state, detail) {
   element('terminal').dataset.state = state;
   const text = STATUS_TEXTS[state](detail);
@@ -101,31 +149,79 @@ function showState(state, detail) {
   const ended = state === 'exited' || state === 'interrupted';
   element('run-again').hidden = !ended;
   element('end-input').disabled = ended;
+  element('stop').disabled = ended;
   if (ended) {
+    ending = text;
+    // Run again is described by what the program wrote after its last
+    // answer and by the status, so that a screen reader reads out the
+    // outcome with the focus, which a live region's news would not outlast.
+    const transcript = element('transcript');
+    const answers = transcript.querySelectorAll('.answer');
+    const range = document.createRange();
+    range.selectNodeContents(transcript);
+    if (answers.length > 0) {
+      range.setStartAfter(answers[answers.length - 1]);
+    }
+    element('outcome').textContent = range.toString();
     element('run-again').focus();
   }
 }
 
+// The terminal keeps the line being typed and the controls in view: it is as
+// tall as the visible part of the page leaves room for, with an on-screen
+// keyboard open too.
+function fitToVisibleHeight() {
+  const viewport = window.visualViewport;
+  const box = element('terminal');
+  const update = () => {
+    if (viewport.height >= window.innerHeight - 1) {
+      box.style.removeProperty('--visible-height');
+      return;
+    }
+    const controls = element('controls').getBoundingClientRect().height;
+    box.style.setProperty('--visible-height', `${Math.floor(viewport.height - controls - 24)}px`);
+    if (document.activeElement === element('line')) {
+      box.scrollIntoView({ block: 'start' });
+    }
+  };
+  viewport?.addEventListener('resize', update);
+}
+
+function transcriptText(terminal) {
+  return `${terminal.screenText()}${ending ? `\n[${ending}]\n` : ''}`;
+}
+
+async function copyTranscript(terminal) {
+  const text = transcriptText(terminal);
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    const field = document.createElement('textarea');
+    field.value = text;
+    document.body.append(field);
+    field.select();
+    document.execCommand('copy');
+    field.remove();
+  }
+  element('notice').textContent = 'The transcript is copied.';
+}
+
+function saveTranscript(terminal) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([transcriptText(terminal)], { type: 'text/plain' }));
+  link.download = `${name}-transcript.txt`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
 async function openProgram() {
-  element('list').hidden = true;
-  element('program').hidden = false;
-  element('program-name').textContent = name;
   const entry = document.querySelector(`#programs a[data-program="${CSS.escape(name)}"]`);
   if (entry === null) {
-    document.title = 'No such program · Dialogues';
-    element('program-summary').textContent = '';
-    element('reading').hidden = true;
-    element('terminal-heading').hidden = true;
-    showProblem(`There is no program called “${name}” here. These are the programs:`);
-    element('program').after(element('list'));
-    element('list').hidden = false;
-    return;
+    return; // index.html says so
   }
-  document.title = `${name} · Dialogues`;
-  element('program-summary').textContent = entry.querySelector('.summary').textContent;
-  element('source-name').textContent = entry.dataset.path;
   showState('loading');
   showReading(entry);
+  fitToVisibleHeight();
   if (typeof WebAssembly !== 'object') {
     showProblem(`${name} cannot run here: this browser has no WebAssembly.`);
     return;
@@ -137,25 +233,52 @@ async function openProgram() {
     showProblem(`${name} could not be loaded. ${error.message}`);
     return;
   }
+  const replay = (query.get('input') ?? '').split('\n');
+  if (replay.at(-1) === '') {
+    replay.pop();
+  }
   const terminal = new ProgramTerminal(element('terminal'), {
-    name,
     module,
+    languages: entry.dataset.lang.split(' '),
+    germanWords: entry.dataset.german?.split(' ') ?? [],
     onStateChange: showState,
+    onNotice: (text) => (element('notice').textContent = text),
+    replay,
   });
-  // The text on the terminal's screen, for the browser tests and the benchmark.
-  window.dialogues = { screenText: () => terminal.screenText() };
+  const typeahead = window.dialoguesTypeahead;
+  typeahead.taken = true;
+  terminal.takeTypeahead(typeahead);
   const run = () => {
+    ending = '';
+    element('notice').textContent = '';
+    const running = terminal.run(); // makes the line editable at once
     terminal.focus();
-    return terminal.run().catch((error) => showProblem(`${name} failed: ${error.message}`));
+    // The terminal and its controls in view, on a short screen too.
+    element('terminal').closest('section').scrollIntoView({ block: 'nearest' });
+    return running.catch((error) => showProblem(`${name} failed: ${error.message}`));
+  };
+  const typing = (action) => () => {
+    action();
+    terminal.focus();
   };
   element('run-again').addEventListener('click', run);
-  element('end-input').addEventListener('click', () => {
-    terminal.type('\x04');
-    terminal.focus();
-  });
+  element('end-input').addEventListener(
+    'click',
+    typing(() => terminal.handOver('end')),
+  );
+  element('stop').addEventListener(
+    'click',
+    typing(() => terminal.interrupt()),
+  );
+  element('copy').addEventListener('click', () => copyTranscript(terminal));
+  element('save').addEventListener('click', () => saveTranscript(terminal));
   run();
 }
 
-if (name) {
-  openProgram();
+if (name !== null) {
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', openProgram);
+  } else {
+    openProgram();
+  }
 }

@@ -19,6 +19,9 @@ const MEDIA_TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.mjs': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
   '.cpp': 'text/plain; charset=utf-8',
   '.txt': 'text/plain; charset=utf-8',
 };

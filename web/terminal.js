@@ -1,177 +1,304 @@
 // SPDX-License-Identifier: MIT
-// A program's terminal on the page: an xterm.js terminal with its DOM
-// renderer and screen-reader mode, sized to its box, fed by a line discipline,
-// running the program's module until it exits, and again on request.
-import { Terminal } from './xterm/xterm.mjs';
-import { LineDiscipline } from './line-discipline.js';
-import { Interrupted, runCommand } from './wasi.js';
+// A program's terminal on the page, built on the browser's own text input:
+// the transcript (what the program wrote and the answers it read) is one
+// element with role="log", and the line being typed is a plain-text field
+// right after the last prompt, so that editing, IME, dictation, predictive
+// text, whole characters and word wrapping are the browser's. Enter hands the
+// line over; lines handed over and not yet read wait, shown between the two,
+// so that the screen shows exactly what the program gets, in order.
+import { InputQueue } from './input-queue.js';
+import { runCommand } from './wasi.js';
 
 const STANDARD_ERROR = 2;
-const RED = '\x1b[31m';
-const NORMAL = '\x1b[0m';
 
-// The width of one cell in the terminal's font, in CSS pixels.
-function cellWidth(element, font) {
-  const probe = document.createElement('span');
-  probe.style.cssText = `position:absolute;visibility:hidden;white-space:pre;font:${font}`;
-  probe.textContent = 'W'.repeat(100);
-  element.append(probe);
-  const width = probe.getBoundingClientRect().width / 100;
-  probe.remove();
-  return width;
-}
+// A run ended from outside (Ctrl-C, Stop): the program's waiting read, and
+// runCommand's promise, are rejected with this.
+export class Interrupted extends Error {}
 
-// The text of the terminal's lines up to the cursor, a line wrapped at the
-// terminal's width joined to the one before: what the program wrote and the
-// user typed, with every blank written and none that was not.
-export function screenText(terminal) {
-  const buffer = terminal.buffer.active;
-  const cell = buffer.getNullCell();
-  const last = buffer.baseY + buffer.cursorY;
-  let text = '';
-  for (let y = 0; y <= last; ++y) {
-    const line = buffer.getLine(y);
-    if (y > 0 && !line.isWrapped) {
-      text += '\n';
+// Every control character but tab and newline, which the screen shows as
+// they are.
+const CONTROL = /[\0-\x08\x0b-\x1f\x7f-\x9f]/g;
+
+// `text` with each control character in caret notation, as a terminal with
+// echoctl shows them (^A, ^?); the C1 controls with "M-" before, as cat -v.
+export function caretNotation(text) {
+  return text.replace(CONTROL, (character) => {
+    const code = character.charCodeAt(0);
+    if (code === 0x7f) {
+      return '^?';
     }
-    let blanks = '';
-    for (let x = 0; x < line.length; ++x) {
-      line.getCell(x, cell);
-      if (cell.getWidth() === 0) {
-        continue; // the second cell of a wide character
-      }
-      const characters = cell.getChars();
-      if (characters === '') {
-        blanks += ' ';
-      } else {
-        text += blanks + characters;
-        blanks = '';
-      }
-    }
-  }
-  return text;
+    return (code > 0x7f ? 'M-^' : '^') + String.fromCharCode((code & 0x1f) + 0x40);
+  });
 }
 
 export class ProgramTerminal {
-  // `element`: the terminal's box; `onStateChange(state, detail)` hears of
-  // "running", "reading" (waiting for a line), "exited" (detail: the
-  // status) and "interrupted".
-  constructor(element, { name, module, onStateChange }) {
+  // `element`: the terminal's box, holding .transcript, .queued and .line;
+  // `languages`: the language of what the program writes before its first
+  // read, and after (one for both); `germanWords`: German words in a
+  // dialogue of another language, marked as German; `onStateChange(state, detail)` hears of
+  // "running", "reading" (waiting for a line), "exited" (detail: the status)
+  // and "interrupted"; `onNotice(text)` of what the terminal left out.
+  constructor(
+    element,
+    { module, languages, germanWords = [], onStateChange, onNotice, replay = [] },
+  ) {
     this.element = element;
-    this.name = name;
+    this.transcript = element.querySelector('.transcript');
+    this.queued = element.querySelector('.queued');
+    this.line = element.querySelector('.line');
     this.module = module;
+    this.languages = languages;
+    // Split at, and capturing, each German word.
+    this.germanWords =
+      germanWords.length > 0 ? new RegExp(`\\b(${germanWords.join('|')})\\b`, 'u') : null;
     this.onStateChange = onStateChange;
-    const style = getComputedStyle(element);
-    this.font = `${style.fontSize} ${style.fontFamily}`;
-    this.terminal = new Terminal({
-      screenReaderMode: true,
-      convertEol: true,
-      cursorBlink: true,
-      fontFamily: style.fontFamily,
-      fontSize: parseFloat(style.fontSize),
-      rows: this.rowsFor(element),
-      cols: 80,
-      scrollback: 1000,
-      theme: {
-        background: style.backgroundColor,
-        foreground: style.color,
-        cursor: style.caretColor,
-        selectionBackground: '#3b5b8c',
-      },
-    });
-    this.terminal.open(element);
-    this.fit();
-    new ResizeObserver(() => this.fit()).observe(element);
-    // Tab moves the focus on through the page, as elsewhere, and Ctrl-C over
-    // a selection copies it, as in a terminal window: xterm.js leaves both
-    // keys to the browser.
-    this.terminal.attachCustomKeyEventHandler(
-      (event) =>
-        event.key !== 'Tab' &&
-        !(event.ctrlKey && event.key === 'c' && this.terminal.hasSelection()),
-    );
-    this.terminal.onData((data) => this.discipline?.receive(data));
-    // On-screen keyboards often give a character, an erasure or a line break
-    // as an input event alone, after no key or an unidentified one (229),
-    // which xterm.js in its screen-reader mode leaves to the page; after a
-    // known key it has taken the input itself.
-    const typedBy = { insertLineBreak: '\r', deleteContentBackward: '\x7f' };
-    let keyKnown = false;
-    this.terminal.textarea.addEventListener('keydown', (event) => {
-      keyKnown = event.keyCode !== 229;
-    });
-    this.terminal.textarea.addEventListener('input', (event) => {
-      if (!keyKnown && !event.isComposing) {
-        const typed = event.inputType === 'insertText' ? event.data : typedBy[event.inputType];
-        if (typed) {
-          this.discipline?.receive(typed);
+    this.onNotice = onNotice;
+    this.replay = replay;
+    this.queue = null;
+    this.typeahead = [];
+    this.runs = 0;
+
+    this.line.addEventListener('beforeinput', (event) => {
+      if (event.inputType === 'insertParagraph' || event.inputType === 'insertLineBreak') {
+        event.preventDefault();
+        this.handOver('enter');
+      } else if (event.inputType === 'deleteContentBackward' && !event.isComposing) {
+        // Browsers erase a combining mark alone; a terminal user expects the
+        // character as seen to go.
+        if (this.eraseCharacterBeforeCaret()) {
+          event.preventDefault();
         }
       }
-      keyKnown = false;
+    });
+    this.line.addEventListener('keydown', (event) => this.onKey(event));
+    this.line.addEventListener('paste', (event) => {
+      event.preventDefault();
+      this.insert(event.clipboardData.getData('text/plain'));
+    });
+    this.line.addEventListener('input', () => this.tidyLine());
+    // A click on the box, but not a selection in it, goes to the line.
+    element.addEventListener('click', () => {
+      if (window.getSelection().isCollapsed && this.line.isContentEditable) {
+        this.focus();
+      }
     });
   }
 
-  // Fewer rows on a small screen, where the on-screen keyboard takes half.
-  rowsFor(element) {
-    const rows = Number(element.dataset.rows) || 18;
-    return window.matchMedia('(max-width: 40rem)').matches ? Math.min(rows, 12) : rows;
+  // Takes over what was typed before the page's script ran: [action, line]
+  // pairs, action "enter" or "end".
+  takeTypeahead(entries) {
+    for (const [action, text] of entries) {
+      this.typeahead.push(action === 'enter' ? `${text}\n` : text);
+    }
+    this.showQueued();
   }
 
-  // As many columns as the box is wide.
-  fit() {
-    const width =
-      this.element.clientWidth - 2 * parseFloat(getComputedStyle(this.element).paddingLeft);
-    const columns = Math.max(20, Math.floor(width / cellWidth(this.element, this.font)));
-    if (columns !== this.terminal.cols) {
-      this.terminal.resize(columns, this.terminal.rows);
+  onKey(event) {
+    if (event.isComposing || !event.ctrlKey || event.altKey || event.metaKey) {
+      return;
+    }
+    // By the key's place, so that Caps Lock and a non-Latin layout change
+    // nothing.
+    if (event.code === 'KeyD') {
+      event.preventDefault();
+      this.handOver('end');
+    } else if (event.code === 'KeyC' && !event.shiftKey) {
+      if (window.getSelection().toString() === '') {
+        event.preventDefault();
+        this.interrupt();
+      } // else the browser copies the selection
+    } else if (event.code === 'KeyU') {
+      event.preventDefault();
+      this.line.textContent = '';
     }
   }
 
-  focus() {
-    this.terminal.focus();
+  // Enter hands the line over with its newline; Ctrl-D without one, and on
+  // an empty line it is the end of the input.
+  handOver(action) {
+    const text = this.line.textContent + (action === 'enter' ? '\n' : '');
+    this.line.textContent = '';
+    if (this.queue === null) {
+      this.typeahead.push(text);
+    } else {
+      this.queue.push(text);
+    }
+    this.showQueued();
   }
 
-  // Types `data` as if from the keyboard (the page's Ctrl-D button).
-  type(data) {
-    this.discipline?.receive(data);
+  // Types `text` at the caret, as a paste does.
+  insert(text) {
+    const selection = window.getSelection();
+    if (selection.rangeCount > 0 && this.line.contains(selection.anchorNode)) {
+      const range = selection.getRangeAt(0);
+      range.deleteContents();
+      const node = document.createTextNode(text);
+      range.insertNode(node);
+      range.setStartAfter(node);
+      range.collapse(true);
+    } else {
+      this.line.append(text);
+    }
+    this.tidyLine();
+  }
+
+  // A line break in what was pasted or dropped hands the line over there;
+  // other control characters are left out, and said so.
+  tidyLine() {
+    const text = this.line.textContent;
+    const lines = text.split(/\r\n|\r|\n/);
+    const controls = lines.join('').match(CONTROL);
+    if (lines.length === 1 && controls === null) {
+      return;
+    }
+    for (const [index, line] of lines.entries()) {
+      this.line.textContent = line.replace(CONTROL, '');
+      if (index < lines.length - 1) {
+        this.handOver('enter');
+      }
+    }
+    this.placeCaretAtEnd();
+    if (controls !== null) {
+      this.onNotice(
+        `Left out ${controls.map(caretNotation).join(' ')}: control characters cannot be typed into the line.`,
+      );
+    }
+  }
+
+  // The caret's place in the line's text, or null if there is a selection or
+  // the caret is elsewhere.
+  caretOffset() {
+    const selection = window.getSelection();
+    if (!selection.isCollapsed || !this.line.contains(selection.anchorNode)) {
+      return null;
+    }
+    const range = document.createRange();
+    range.selectNodeContents(this.line);
+    range.setEnd(selection.anchorNode, selection.anchorOffset);
+    return range.toString().length;
+  }
+
+  // Erases the grapheme before the caret: whether it did.
+  eraseCharacterBeforeCaret() {
+    const offset = this.caretOffset();
+    if (offset === null || offset === 0 || typeof Intl.Segmenter !== 'function') {
+      return false;
+    }
+    const text = this.line.textContent;
+    const graphemes = [...new Intl.Segmenter().segment(text.slice(0, offset))];
+    const start = graphemes.at(-1).index;
+    this.line.textContent = text.slice(0, start) + text.slice(offset);
+    const node = this.line.firstChild;
+    if (node !== null) {
+      window.getSelection().collapse(node, start);
+    }
+    return true;
+  }
+
+  placeCaretAtEnd() {
+    if (document.activeElement === this.line) {
+      window.getSelection().selectAllChildren(this.line);
+      window.getSelection().collapseToEnd();
+    }
+  }
+
+  showQueued() {
+    this.queued.textContent = this.queue === null ? this.typeahead.join('') : this.queue.queuedText;
+    this.scrollToEnd();
+  }
+
+  scrollToEnd() {
+    this.element.scrollTop = this.element.scrollHeight;
+  }
+
+  // Adds `text` to the transcript, as output of `kind` ("output", "error")
+  // or an "answer".
+  append(text, kind, language) {
+    if (text === '') {
+      return;
+    }
+    const piece = document.createElement('span');
+    piece.className = kind;
+    if (language) {
+      piece.lang = language;
+    }
+    piece.textContent = text;
+    this.transcript.append(piece);
+    this.scrollToEnd();
+  }
+
+  interrupt() {
+    if (this.queue === null) {
+      return;
+    }
+    this.append(`${this.queue.queuedText}${this.line.textContent}^C\n`, 'answer');
+    this.line.textContent = '';
+    this.queue.abandon(new Interrupted());
+    this.showQueued();
+  }
+
+  // Focuses the line, with the caret at its end unless it is in it already.
+  focus() {
+    this.line.focus();
+    if (!this.line.contains(window.getSelection().anchorNode)) {
+      this.placeCaretAtEnd();
+    }
+  }
+
+  // The text of the screen: the transcript, the lines waiting to be read and
+  // the line being typed.
+  screenText() {
+    return this.transcript.textContent + this.queued.textContent + this.line.textContent;
   }
 
   // Runs the program from the start on a cleared screen; resolves when it has
   // ended.
   async run() {
-    this.terminal.reset();
+    this.transcript.replaceChildren();
+    if (this.runs++ > 0) {
+      this.line.textContent = '';
+    }
+    this.line.contentEditable = 'plaintext-only';
     const decoders = new Map([1, 2].map((descriptor) => [descriptor, new TextDecoder()]));
+    let language = this.languages[0];
     const write = (descriptor, text) => {
-      if (text !== '') {
-        this.terminal.write(descriptor === STANDARD_ERROR ? RED + text + NORMAL : text);
+      const kind = descriptor === STANDARD_ERROR ? 'error' : 'output';
+      const shown = caretNotation(text);
+      const pieces = this.germanWords === null ? [shown] : shown.split(this.germanWords);
+      for (const [index, piece] of pieces.entries()) {
+        this.append(piece, kind, index % 2 === 1 ? 'de' : language);
       }
     };
-    let interrupted = false;
-    const discipline = new LineDiscipline({
-      echo: (text) => this.terminal.write(text),
-      interrupt: () => {
-        interrupted = true;
-        discipline.abandon(new Interrupted());
+    const queue = new InputQueue({
+      taken: (text) => {
+        this.append(text, 'answer');
+        language = this.languages.at(-1);
       },
     });
-    this.discipline = discipline;
+    for (const text of this.typeahead) {
+      queue.push(text);
+    }
+    this.typeahead = [];
+    this.queue = queue;
+    const replay = [...this.replay];
     this.onStateChange('running');
     let status;
+    let interrupted = false;
     try {
       status = await runCommand(this.module, {
-        name: this.name,
         readInput: (size) => {
-          // "reading" once what was written before is on the screen.
-          this.terminal.write('', () => {
-            if (discipline.reading) {
-              this.onStateChange('reading');
-            }
-          });
-          const input = discipline.read(size);
-          input.then(
-            () => this.onStateChange('running'),
-            () => {},
-          );
+          if (replay.length > 0 && queue.queuedText === '' && this.line.textContent === '') {
+            queue.push(`${replay.shift()}\n`);
+          }
+          const input = queue.read(size);
+          this.showQueued();
+          if (queue.reading) {
+            this.onStateChange('reading');
+            input.then(
+              () => this.onStateChange('running'),
+              () => {},
+            );
+          }
           return input;
         },
         writeOutput: (descriptor, bytes) =>
@@ -181,21 +308,20 @@ export class ProgramTerminal {
       if (!(error instanceof Interrupted)) {
         throw error;
       }
+      interrupted = true;
     } finally {
-      this.discipline = null;
+      this.queue = null;
       for (const [descriptor, decoder] of decoders) {
         write(descriptor, decoder.decode());
       }
+      // The cursor goes with the program; what was typed and never read
+      // stays on the screen.
+      this.line.contentEditable = 'false';
     }
-    await new Promise((resolve) => this.terminal.write('', resolve));
     if (interrupted) {
       this.onStateChange('interrupted');
     } else {
       this.onStateChange('exited', status);
     }
-  }
-
-  screenText() {
-    return screenText(this.terminal);
   }
 }

@@ -4,19 +4,19 @@
 // go to functions that take bytes. The module's fd_read is made asynchronous
 // by binaryen's asyncify: when no input is there yet, the module's stack is
 // unwound, and rewound into the same fd_read once the input has come. The
-// program gets no arguments but its name and no environment, as under a shell
-// with an empty environment.
+// host has only the calls the programs import: reading, writing, poll_oneoff
+// and proc_exit; a module that needs another is refused before it runs.
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
 const ERRNO_INVAL = 28;
-const ERRNO_NOSYS = 52;
 
 const EVENTTYPE_CLOCK = 0;
 const EVENTTYPE_FD_READ = 1;
 const EVENTTYPE_FD_WRITE = 2;
 const SUBSCRIPTION_SIZE = 48;
 const EVENT_SIZE = 32;
+const IOVEC_SIZE = 8;
 
 // What asyncify_get_state() returns.
 const ASYNCIFY_UNWINDING = 1;
@@ -38,57 +38,22 @@ class ProgramExit {
 // `readInput(size)` resolves to a Uint8Array of at most `size` bytes, empty
 // at the end of the input; `writeOutput(descriptor, bytes)` takes what the
 // program writes to descriptor 1 or 2.
-export async function runCommand(module, { name, readInput, writeOutput }) {
+export async function runCommand(module, { readInput, writeOutput }) {
   let instance;
   let pendingInput = null; // the bytes a suspended fd_read waits for
   let asyncifyData = 0;
 
   const memory = () => instance.exports.memory.buffer;
   const view = () => new DataView(memory());
-  const encoder = new TextEncoder();
-  const argument = encoder.encode(`${name}\0`);
 
-  // Copies `bytes` into the buffers of the iovec array at `iovs` and returns
-  // how many bytes were copied.
-  function scatter(bytes, iovs, iovsLength) {
+  // The buffers of the iovec array at `iovs`, as views into the module's
+  // memory.
+  function buffers(iovs, iovsLength) {
     const data = view();
-    let copied = 0;
-    for (let i = 0; i < iovsLength && copied < bytes.length; ++i) {
-      const buffer = data.getUint32(iovs + i * 8, true);
-      const length = data.getUint32(iovs + i * 8 + 4, true);
-      const piece = bytes.subarray(copied, copied + length);
-      new Uint8Array(memory(), buffer, piece.length).set(piece);
-      copied += piece.length;
-    }
-    return copied;
-  }
-
-  function gather(iovs, iovsLength) {
-    const data = view();
-    const pieces = [];
-    let total = 0;
-    for (let i = 0; i < iovsLength; ++i) {
-      const buffer = data.getUint32(iovs + i * 8, true);
-      const length = data.getUint32(iovs + i * 8 + 4, true);
-      pieces.push(new Uint8Array(memory(), buffer, length).slice());
-      total += length;
-    }
-    const bytes = new Uint8Array(total);
-    let offset = 0;
-    for (const piece of pieces) {
-      bytes.set(piece, offset);
-      offset += piece.length;
-    }
-    return bytes;
-  }
-
-  function capacity(iovs, iovsLength) {
-    const data = view();
-    let total = 0;
-    for (let i = 0; i < iovsLength; ++i) {
-      total += data.getUint32(iovs + i * 8 + 4, true);
-    }
-    return total;
+    return Array.from({ length: iovsLength }, (_, i) => {
+      const at = iovs + i * IOVEC_SIZE;
+      return new Uint8Array(memory(), data.getUint32(at, true), data.getUint32(at + 4, true));
+    });
   }
 
   const calls = {
@@ -98,13 +63,19 @@ export async function runCommand(module, { name, readInput, writeOutput }) {
         instance.exports.asyncify_stop_rewind();
         const bytes = pendingInput;
         pendingInput = null;
-        view().setUint32(readPointer, scatter(bytes, iovs, iovsLength), true);
+        let copied = 0;
+        for (const buffer of buffers(iovs, iovsLength)) {
+          const piece = bytes.subarray(copied, copied + buffer.length);
+          buffer.set(piece);
+          copied += piece.length;
+        }
+        view().setUint32(readPointer, copied, true);
         return ERRNO_SUCCESS;
       }
       if (descriptor !== 0) {
         return ERRNO_BADF;
       }
-      const size = capacity(iovs, iovsLength);
+      const size = buffers(iovs, iovsLength).reduce((total, buffer) => total + buffer.length, 0);
       if (size === 0) {
         view().setUint32(readPointer, 0, true);
         return ERRNO_SUCCESS;
@@ -122,9 +93,12 @@ export async function runCommand(module, { name, readInput, writeOutput }) {
       if (descriptor !== 1 && descriptor !== 2) {
         return ERRNO_BADF;
       }
-      const bytes = gather(iovs, iovsLength);
-      writeOutput(descriptor, bytes);
-      view().setUint32(writtenPointer, bytes.length, true);
+      let written = 0;
+      for (const buffer of buffers(iovs, iovsLength)) {
+        writeOutput(descriptor, buffer.slice());
+        written += buffer.length;
+      }
+      view().setUint32(writtenPointer, written, true);
       return ERRNO_SUCCESS;
     },
 
@@ -164,38 +138,9 @@ export async function runCommand(module, { name, readInput, writeOutput }) {
     proc_exit(status) {
       throw new ProgramExit(status);
     },
-
-    args_sizes_get(countPointer, sizePointer) {
-      view().setUint32(countPointer, 1, true);
-      view().setUint32(sizePointer, argument.length, true);
-      return ERRNO_SUCCESS;
-    },
-    args_get(argvPointer, bufferPointer) {
-      new Uint8Array(memory(), bufferPointer, argument.length).set(argument);
-      view().setUint32(argvPointer, bufferPointer, true);
-      return ERRNO_SUCCESS;
-    },
-    environ_sizes_get(countPointer, sizePointer) {
-      view().setUint32(countPointer, 0, true);
-      view().setUint32(sizePointer, 0, true);
-      return ERRNO_SUCCESS;
-    },
-    environ_get() {
-      return ERRNO_SUCCESS;
-    },
-    // No preopened folders: there is no file system.
-    fd_prestat_get() {
-      return ERRNO_BADF;
-    },
   };
 
-  // Every other call is one this runtime does not have.
-  const imports = {
-    wasi_snapshot_preview1: new Proxy(calls, {
-      get: (target, call) => (call in target ? target[call] : () => ERRNO_NOSYS),
-    }),
-  };
-  instance = await WebAssembly.instantiate(module, imports);
+  instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: calls });
   // A page of its own after the module's memory for asyncify's saved stack;
   // the C library's allocator asks for the memory's size before it grows it.
   asyncifyData = instance.exports.memory.grow(1) * PAGE_SIZE;
@@ -218,9 +163,17 @@ export async function runCommand(module, { name, readInput, writeOutput }) {
   }
 }
 
-// A run ended from outside (Ctrl-C): the promise of input that the
-// program's read waits for is rejected with this, and so is runCommand's.
-export class Interrupted extends Error {}
+// The calls runCommand's host has, all in wasi_snapshot_preview1.
+const HOST_CALLS = ['fd_read', 'fd_write', 'poll_oneoff', 'proc_exit'];
+
+// What `module` imports that runCommand's host lacks, as "module.name".
+export function missingImports(module) {
+  return WebAssembly.Module.imports(module)
+    .filter(
+      (entry) => entry.module !== 'wasi_snapshot_preview1' || !HOST_CALLS.includes(entry.name),
+    )
+    .map((entry) => `${entry.module}.${entry.name}`);
+}
 
 // Whether `module` was built with asyncify, which runCommand needs.
 export function isAsyncified(module) {

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests share: the site served by web/serve.mjs, Debian's
-// Chromium driven by playwright-core, and a conversation held key by key,
-// each answer typed once its prompt is on the screen.
+// Chromium driven by playwright-core and Debian's Firefox ESR by
+// puppeteer-core over WebDriver BiDi, behind one small interface, and a
+// conversation held key by key, each answer typed once its prompt is on the
+// screen.
 import { existsSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 import { startServer } from '../serve.mjs';
 
 const failures = fileURLToPath(new URL('../../build/web-test-failures/', import.meta.url));
 
 // Chromium's own settings for this use: no first-run pages and no traffic of
-// its own; playwright adds --no-sandbox for root and --headless.
+// its own; its sandbox is off only for root, where it cannot start.
 const CHROMIUM_ARGUMENTS = [
   '--disable-gpu',
   '--disable-quic',
@@ -29,25 +32,91 @@ export const PHONE = {
   deviceScaleFactor: 2,
 };
 
-// The browser: CHROMIUM, else chromium on PATH (Debian's /usr/bin/chromium).
-function chromiumPath() {
+// The browsers the tests run in: DIALOGUES_BROWSERS, else both.
+export const BROWSERS = (process.env.DIALOGUES_BROWSERS ?? 'chromium firefox')
+  .split(/\s+/)
+  .filter(Boolean);
+
+// A browser's program: CHROMIUM or FIREFOX, else the first of `names` on
+// PATH (Debian's /usr/bin/chromium, /usr/bin/firefox-esr).
+function executable(variable, names) {
   const folders = (process.env.PATH ?? '').split(':').filter(Boolean);
-  const found = folders.map((folder) => join(folder, 'chromium')).find(existsSync);
-  return process.env.CHROMIUM ?? found ?? '/usr/bin/chromium';
+  const found = names
+    .flatMap((name) => folders.map((folder) => join(folder, name)))
+    .find(existsSync);
+  return process.env[variable] ?? found ?? join('/usr/bin', names[0]);
 }
 
-// Serves the site (DIALOGUES_SITE, else build/web/site) and starts Chromium;
-// playwright gives it a fresh profile of its own. `close()` ends both.
-export async function startBrowser() {
-  const { server, url } = await startServer(process.env.DIALOGUES_SITE);
-  const browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: CHROMIUM_ARGUMENTS,
-  });
+// Firefox's page, under the names of playwright's that the tests use.
+function firefoxPage(page) {
+  const combination = async (keys) => {
+    const parts = keys.split('+');
+    const key = parts.pop();
+    for (const modifier of parts) {
+      await page.keyboard.down(modifier);
+    }
+    await page.keyboard.press(key);
+    for (const modifier of parts.reverse()) {
+      await page.keyboard.up(modifier);
+    }
+  };
   return {
+    kind: 'firefox',
+    goto: (url) => page.goto(url),
+    evaluate: (body, argument) => page.evaluate(body, argument),
+    waitForFunction: (body, argument, { timeout, polling } = {}) =>
+      page.waitForFunction(body, { timeout, polling }, argument),
+    click: (selector) => page.click(selector),
+    keyboard: {
+      press: combination,
+      type: (text) => page.keyboard.type(text),
+      // As an IME or dictation gives text: an edit of the field, with no key.
+      insertText: (text) =>
+        page.evaluate((inserted) => document.execCommand('insertText', false, inserted), text),
+    },
+    screenshot: (options) => page.screenshot(options),
+    on: (event, listener) => page.on(event, listener),
+  };
+}
+
+// Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
+// "chromium" or "firefox", each page in a fresh profile or context of its
+// own. `close()` ends both.
+export async function startBrowser(kind = 'chromium') {
+  const { server, url } = await startServer(process.env.DIALOGUES_SITE);
+  let browser;
+  let newPage;
+  if (kind === 'firefox') {
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: executable('FIREFOX', ['firefox-esr', 'firefox']),
+      headless: true,
+    });
+    newPage = async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      return { page: firefoxPage(page), close: () => context.close() };
+    };
+  } else {
+    browser = await chromium.launch({
+      executablePath: executable('CHROMIUM', ['chromium']),
+      headless: true,
+      chromiumSandbox: process.getuid?.() !== 0,
+      args: CHROMIUM_ARGUMENTS,
+    });
+    newPage = async (options) => {
+      const context = await browser.newContext(options);
+      const page = await context.newPage();
+      page.kind = 'chromium';
+      return { page, close: () => context.close() };
+    };
+  }
+  return {
+    kind,
     url,
     browser,
+    newPage,
     async close() {
       await browser.close();
       await new Promise((done) => server.close(done));
@@ -55,11 +124,11 @@ export async function startBrowser() {
   };
 }
 
-// Runs `body(page)` in a new page (with `options` such as PHONE); when it
-// fails, saves a screenshot as build/web-test-failures/NAME.png.
-export async function withPage(browser, name, options, body) {
-  const context = await browser.newContext(options);
-  const page = await context.newPage();
+// Runs `body(page)` in a new page of `session` (with `options` such as PHONE,
+// in Chromium); when it fails, saves a screenshot as
+// build/web-test-failures/NAME.png.
+export async function withPage(session, name, options, body) {
+  const { page, close } = await session.newPage(options);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   try {
@@ -69,25 +138,34 @@ export async function withPage(browser, name, options, body) {
     }
   } catch (error) {
     await mkdir(failures, { recursive: true });
-    const path = join(failures, `${name.replace(/[^A-Za-z0-9-]+/g, '-')}.png`);
+    const path = join(failures, `${session.kind}-${name.replace(/[^A-Za-z0-9-]+/g, '-')}.png`);
     await page.screenshot({ path, fullPage: true }).catch(() => {});
     error.message += `\n(screenshot: ${path})`;
     throw error;
   } finally {
-    await context.close();
+    await close();
   }
 }
 
-export const screenText = (page) => page.evaluate(() => window.dialogues.screenText());
+// The text of the terminal's screen, as the page documents it: its
+// transcript, the lines waiting to be read and the line being typed.
+function shownText() {
+  return ['transcript', 'queued', 'line']
+    .map((id) => document.getElementById(id)?.textContent ?? '')
+    .join('');
+}
+
+export const screenText = (page) => page.evaluate(shownText);
 
 // Waits until the terminal shows exactly `text`, at most `timeout` ms, and
 // fails with what it shows otherwise.
 export async function expectScreen(page, text, timeout = 10000) {
   try {
-    await page.waitForFunction((expected) => window.dialogues?.screenText() === expected, text, {
-      timeout,
-      polling: 20,
-    });
+    await page.waitForFunction(
+      ([expected, shown]) => new Function(`return (${shown})()`)() === expected,
+      [text, shownText.toString()],
+      { timeout, polling: 20 },
+    );
   } catch {
     const shown = await screenText(page).catch(() => '(no terminal)');
     throw new Error(`the screen shows ${JSON.stringify(shown)}, not ${JSON.stringify(text)}`);
@@ -98,7 +176,7 @@ export async function expectStatus(page, pattern) {
   await page.waitForFunction(
     (source) => new RegExp(source).test(document.getElementById('status').textContent),
     pattern.source,
-    { timeout: 10000 },
+    { timeout: 10000, polling: 20 },
   );
 }
 
@@ -109,11 +187,8 @@ export async function typeKeys(page, keys, { onScreen = false } = {}) {
   const named = { '\n': 'Enter', '\b': 'Backspace', '\x04': 'Control+D' };
   for (const key of keys) {
     if (onScreen && key === '\b') {
-      await page.evaluate(() =>
-        document.activeElement.dispatchEvent(
-          new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }),
-        ),
-      );
+      // As an on-screen keyboard erases: an edit of the field, with no key.
+      await page.evaluate(() => document.execCommand('delete'));
     } else if (key in named) {
       await page.keyboard.press(named[key]);
     } else if (onScreen) {
@@ -148,8 +223,14 @@ export async function converse(page, url, name, turns, typing = {}) {
   await holdConversation(page, turns, typing);
 }
 
-export async function holdConversation(page, turns, typing = {}) {
-  let expected = '';
+// Holds the conversation `turns` on from the screen as it is, and expects the
+// exit status 0.
+export async function continueConversation(page, turns) {
+  await holdConversation(page, turns, {}, await screenText(page));
+}
+
+export async function holdConversation(page, turns, typing = {}, shown = '') {
+  let expected = shown;
   for (const [written, typed = ''] of turns) {
     expected += written;
     await expectScreen(page, expected);

@@ -1,261 +1,679 @@
 // SPDX-License-Identifier: MIT
-// How the page's terminal behaves around a conversation: line editing, the end
-// of the input, running again, stopping, programs that cannot run, the
-// keyboard alone and a phone's touch screen and on-screen keyboard.
+// How the page's terminal behaves around a conversation: line editing and
+// every way of typing, the end of the input, running again, stopping, the
+// page opened as a file, in both browsers; then, in Chromium, which can
+// change what the server sends: the page before its module is there,
+// programs that cannot run, use without a network, the keyboard alone, a
+// phone, and what stands beside the terminal.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { after, before, describe, test } from 'node:test';
 import { conversations } from './conversations.mjs';
-import { conversationOf, programs, readTable } from '../../testing/dialogue-table.mjs';
 import {
+  BROWSERS,
   PHONE,
+  continueConversation,
   converse,
   expectScreen,
   expectStatus,
   holdConversation,
+  screenText,
   startBrowser,
   typeKeys,
   withPage,
 } from './browser.mjs';
+import {
+  KEEPS_ITS_MEMORY,
+  SPLIT_WRITES,
+  WANTS_ARGUMENTS,
+  WITHOUT_ASYNCIFY,
+  assemble,
+} from './modules.mjs';
 
-let chromium;
-before(async () => {
-  chromium = await startBrowser();
-});
-after(() => chromium.close());
+// What each program writes at its turn `turn`: first, and at the end.
+const written = (name, turn) => conversations[name][turn][0];
+const prompt = (name) => written(name, 0);
+const outcome = (name) => conversations[name].at(-1)[0];
 
-const run = (name, options, body) => withPage(chromium.browser, name, options, body);
-
-// The end of the input typed after triequal's first answer.
-const endOfInput = conversationOf(readTable('triequal'), 'EndOfInputAtATerminalIsFinal');
-
-test('Backspace erases the last character typed, and nothing of the prompt', () =>
-  run('backspace', {}, async (page) => {
-    const [[prompt, answer], outcome] = conversations.letterband;
-    await converse(page, chromium.url, 'letterband', [[prompt, `\b\bä\bX\b${answer}`], outcome]);
-  }));
-
-test('Ctrl-D on an empty line is the end of the input, for every read after it', () =>
-  run('end-of-input', {}, async (page) => {
-    await converse(page, chromium.url, 'triequal', endOfInput);
-  }));
-
-test('a program runs again, on a cleared screen, with Run again', () =>
-  run('run-again', {}, async (page) => {
-    await converse(page, chromium.url, 'signum', conversations.signum);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'run-again');
-    await page.keyboard.press('Enter');
-    const { prompts, rows } = readTable('signum');
-    const positive = rows.find((row) => row.name === 'Positive');
-    await holdConversation(page, [[prompts, positive.input], [positive.after_prompts]]);
-  }));
-
-test('Ctrl-C stops the program, and it can be run again', () =>
-  run('interrupt', {}, async (page) => {
-    const { prompts } = readTable('passmark');
-    await page.goto(`${chromium.url}?program=passmark`);
-    await expectScreen(page, prompts);
-    await typeKeys(page, '7');
-    await page.keyboard.press('Control+C');
-    await expectStatus(page, /stopped with Ctrl-C/);
-    await expectScreen(page, `${prompts}7^C\n`);
-    await page.click('#run-again');
-    await holdConversation(page, conversations.passmark);
-  }));
-
-test("the umlauts of the prompt are on the screen and in the screen reader's text", () =>
-  run('umlauts', {}, async (page) => {
-    await page.goto(`${chromium.url}?program=fourfunction`);
-    const [[prompts]] = conversations.fourfunction;
-    await expectScreen(page, prompts);
-    // Both as shown and as a screen reader reads it, which xterm.js
-    // updates within a second.
-    const firstLine = prompts.split('\n')[0].trimEnd();
-    for (const rows of ['.xterm-rows', '.xterm-accessibility-tree']) {
-      await page.waitForFunction(
-        ([selector, text]) => document.querySelector(selector).textContent.includes(text),
-        [`#terminal ${rows}`, firstLine],
-        { timeout: 5000 },
-      );
-    }
-  }));
-
-// A module in place of signum's that writes "möchten" to standard output
-// with the "ö" split between two writes, then "Fehler" to standard error, and
-// exits with status 3 (assembled by binaryen's wasm-as).
-const SPLIT_WRITES = `(module
-  (import "wasi_snapshot_preview1" "fd_write" (func $fd_write (param i32 i32 i32 i32) (result i32)))
-  (import "wasi_snapshot_preview1" "proc_exit" (func $proc_exit (param i32)))
-  (memory (export "memory") 1)
-  (data (i32.const 100) "m\\c3")
-  (data (i32.const 200) "\\b6chten\\n")
-  (data (i32.const 300) "Fehler\\n")
-  (func $write (param $descriptor i32) (param $at i32) (param $length i32)
-    (i32.store (i32.const 0) (local.get $at))
-    (i32.store (i32.const 4) (local.get $length))
-    (drop (call $fd_write (local.get $descriptor) (i32.const 0) (i32.const 1) (i32.const 8))))
-  (func (export "_start")
-    (call $write (i32.const 1) (i32.const 100) (i32.const 2))
-    (call $write (i32.const 1) (i32.const 200) (i32.const 7))
-    (call $write (i32.const 2) (i32.const 300) (i32.const 7))
-    (call $proc_exit (i32.const 3)))
-  (func (export "asyncify_start_unwind") (param i32))
-  (func (export "asyncify_stop_unwind"))
-  (func (export "asyncify_start_rewind") (param i32))
-  (func (export "asyncify_stop_rewind"))
-  (func (export "asyncify_get_state") (result i32) (i32.const 0)))`;
-
-function assemble(text) {
-  const folder = mkdtempSync(join(tmpdir(), 'dialogues-wat-'));
-  try {
-    writeFileSync(join(folder, 'module.wat'), text);
-    execFileSync('wasm-as', [join(folder, 'module.wat'), '-o', join(folder, 'module.wasm')]);
-    return readFileSync(join(folder, 'module.wasm'));
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-test('output is UTF-8 across writes, standard error shows too, and the exit status is given', () =>
-  run('split-writes', {}, async (page) => {
-    const module = assemble(SPLIT_WRITES);
-    await page.route('**/programs/signum.wasm', (route) =>
-      route.fulfill({ status: 200, contentType: 'application/wasm', body: module }),
-    );
-    await page.goto(`${chromium.url}?program=signum`);
-    await expectStatus(page, /^signum exited with status 3\.$/);
-    await expectScreen(page, 'möchten\nFehler\n');
-  }));
-
-for (const [what, address, prepare, message] of [
-  ['an unknown program', '?program=nosuch', null, /^There is no program called “nosuch” here\./],
-  [
-    'a missing module',
-    '?program=signum',
-    (page) =>
-      page.route('**/programs/signum.wasm', (route) =>
-        route.fulfill({ status: 404, body: 'Not Found' }),
-      ),
-    /^signum could not be loaded\. Its code \(programs\/signum\.wasm\) is not on this site: the server answered 404/,
-  ],
-  [
-    'a browser without WebAssembly',
-    '?program=signum',
-    (page) => page.addInitScript(() => delete globalThis.WebAssembly),
-    /^signum cannot run here: this browser has no WebAssembly\.$/,
-  ],
-]) {
-  test(`the page says so in words for ${what}`, () =>
-    run(`problem-${what}`, {}, async (page) => {
-      await prepare?.(page);
-      await page.goto(chromium.url + address);
-      const problem = page.locator('#problem');
-      await problem.waitFor({ state: 'visible', timeout: 10000 });
-      assert.match(await problem.innerText(), message);
-      assert.equal(await page.locator('#terminal').isVisible(), false);
-    }));
-}
-
-test('the keyboard alone opens a program from the list and talks to it', () =>
-  run('keyboard', {}, async (page) => {
-    await page.goto(chromium.url);
-    const first = await page.locator('#programs a').first().getAttribute('data-program');
-    await page.keyboard.press('Tab'); // the site's name
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Enter');
-    await page.waitForURL(`**/?program=${first}`);
-    await holdConversation(page, conversations[first]);
-    // At the end the focus is on Run again, which starts the program with the
-    // focus in the terminal; Tab leaves the terminal for the next control.
-    const focused = async () => page.evaluate(() => document.activeElement.id);
-    assert.equal(await focused(), 'run-again');
-    await page.keyboard.press('Enter');
-    await expectScreen(page, conversations[first][0][0]);
-    await page.keyboard.press('Tab');
-    assert.equal(await focused(), 'end-input');
-  }));
-
-test("on a phone, a tap on the terminal takes the on-screen keyboard's text", () =>
-  run('phone', PHONE, async (page) => {
-    await page.goto(`${chromium.url}?program=fourfunction`);
-    await page.locator('#terminal').waitFor();
-    await page.evaluate(() => document.activeElement.blur());
-    await page.locator('#terminal').tap();
-    const [operator, first, second, outcome] = conversations.fourfunction;
-    await holdConversation(page, [operator, [first[0], '1.7\b5\n'], second, outcome], {
-      onScreen: true,
+// Pastes `text` into the line, as the browser reports a paste (with the
+// text given as the event's clipboard, which Firefox's DataTransfer cannot
+// be made to hold).
+const paste = (page, text) =>
+  page.evaluate((pasted) => {
+    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', {
+      value: { getData: (type) => (type === 'text/plain' ? pasted : '') },
     });
-    const widths = await page.evaluate(() => [
-      document.documentElement.scrollWidth,
-      window.innerWidth,
-    ]);
-    assert.ok(
-      widths[0] <= widths[1],
-      `the page is ${widths[0]} pixels wide on a ${widths[1]}-pixel screen`,
-    );
-  }));
+    document.getElementById('line').dispatchEvent(event);
+  }, text);
 
-test('on a phone, the End input button is Ctrl-D', () =>
-  run('phone-end-input', PHONE, async (page) => {
-    const [[first, answer], [second], [last]] = endOfInput;
-    await page.goto(`${chromium.url}?program=triequal`);
-    await page.locator('#terminal').tap();
-    await expectScreen(page, first);
-    await typeKeys(page, answer, { onScreen: true });
-    await expectScreen(page, first + answer + second);
-    await page.locator('#end-input').tap();
-    await expectStatus(page, /exited with status 0\.$/);
-    await expectScreen(page, first + answer + second + last);
-  }));
+// Presses Ctrl and the key at C's place, reporting `key` as its character.
+const controlC = (page, key) =>
+  page.evaluate((character) => {
+    const event = { key: character, code: 'KeyC', ctrlKey: true, bubbles: true, cancelable: true };
+    document.getElementById('line').dispatchEvent(new KeyboardEvent('keydown', event));
+  }, key);
 
-test('the list names every program with its summary, each a plain link', () =>
-  run('list', {}, async (page) => {
-    await page.goto(chromium.url);
-    const entries = await page
-      .locator('#programs a')
-      .evaluateAll((links) =>
-        links.map((link) => [
-          link.getAttribute('href'),
-          link.querySelector('.summary').textContent,
+const site =
+  process.env.DIALOGUES_SITE ?? fileURLToPath(new URL('../../build/web/site', import.meta.url));
+
+for (const kind of BROWSERS) {
+  describe(`typing in ${kind}`, () => {
+    let session;
+    before(async () => {
+      session = await startBrowser(kind);
+    });
+    after(() => session.close());
+    const run = (name, body) => withPage(session, name, {}, body);
+
+    test('Backspace erases the last character typed, and nothing of the prompt', () =>
+      run('backspace', (page) =>
+        converse(page, session.url, 'letterband', [
+          [prompt('letterband'), '\b\bä\bX\bC\n'],
+          [outcome('letterband')],
         ]),
+      ));
+
+    for (const [what, text] of [
+      ['a letter with a combining accent', 'e\u0301'],
+      ['a wide character', '漢'],
+      ['an emoji joined by ZWJ', '👩\u200d👩\u200d👧'],
+    ]) {
+      test(`Backspace erases ${what} whole`, () =>
+        run(`grapheme-${what}`, async (page) => {
+          await page.goto(`${session.url}?program=letterband`);
+          await expectScreen(page, prompt('letterband'));
+          await page.keyboard.insertText(text);
+          await expectScreen(page, prompt('letterband') + text);
+          await page.keyboard.press('Backspace');
+          await expectScreen(page, prompt('letterband'));
+          await continueConversation(page, [['', 'C\n'], [outcome('letterband')]]);
+        }));
+    }
+
+    test('typed spaces reach the program', () =>
+      run('spaces', (page) =>
+        converse(page, session.url, 'scoreremark', [
+          [prompt('scoreremark'), ' 65 \n'],
+          [outcome('scoreremark')],
+        ]),
+      ));
+
+    test('Ctrl-D on an empty line is the end of the input, for every read after it', () =>
+      run('end-of-input', (page) =>
+        converse(page, session.url, 'triequal', [
+          [prompt('triequal'), '4\n'],
+          [written('triequal', 1), '\x04'],
+          [`${written('triequal', 2)}Auswertung: 2\n4 and 0 and 0 are not equal\n`],
+        ]),
+      ));
+
+    test('End input after some text hands the text over and the input goes on', () =>
+      run('end-input-after-text', async (page) => {
+        await page.goto(`${session.url}?program=triequal`);
+        await expectScreen(page, prompt('triequal'));
+        await typeKeys(page, '4');
+        await page.click('#end-input');
+        await typeKeys(page, '2\n');
+        await expectScreen(page, `${prompt('triequal')}42\n${written('triequal', 1)}`);
+        await continueConversation(page, [
+          ['', '42\n'],
+          [written('triequal', 2), '42\n'],
+          ['Auswertung: 1\n42 and 42 and 42 are equal\n'],
+        ]);
+      }));
+
+    test('a program runs again, on a cleared screen, with Run again', () =>
+      run('run-again', async (page) => {
+        await converse(page, session.url, 'signum', conversations.signum);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'run-again');
+        assert.equal(
+          await page.evaluate(() => document.getElementById('line').isContentEditable),
+          false,
+        );
+        await page.keyboard.press('Enter');
+        await holdConversation(page, [[prompt('signum'), '0x10\n'], ['1']]);
+      }));
+
+    for (const [what, stop] of [
+      ['Ctrl-C', (page) => page.keyboard.press('Control+c')],
+      ['Ctrl-C with Caps Lock', (page) => page.keyboard.press('Control+C')],
+      ['Ctrl-C on a Cyrillic layout', (page) => controlC(page, 'с')],
+      ['the Stop button', (page) => page.click('#stop')],
+    ]) {
+      test(`${what} stops the program, and it can be run again`, () =>
+        run(`interrupt-${what}`, async (page) => {
+          await page.goto(`${session.url}?program=passmark`);
+          await expectScreen(page, prompt('passmark'));
+          await typeKeys(page, '7');
+          await stop(page);
+          await expectStatus(page, /stopped with Ctrl-C/);
+          await expectScreen(page, `${prompt('passmark')}7^C\n`);
+          await page.click('#run-again');
+          await holdConversation(page, conversations.passmark);
+        }));
+    }
+
+    for (const [what, press] of [
+      ['Ctrl-C', (page) => page.keyboard.press('Control+c')],
+      ['Ctrl-C on a Cyrillic layout', (page) => controlC(page, 'с')],
+    ]) {
+      test(`${what} over a selection copies it and leaves the program running`, () =>
+        run(`copy-${what}`, async (page) => {
+          await page.goto(`${session.url}?program=passmark`);
+          await expectScreen(page, prompt('passmark'));
+          await page.evaluate(() =>
+            window.getSelection().selectAllChildren(document.getElementById('transcript')),
+          );
+          await press(page);
+          await page.evaluate(() => window.getSelection().removeAllRanges());
+          await page.click('#terminal');
+          await continueConversation(page, [['', '75\n'], [outcome('passmark')]]);
+        }));
+    }
+
+    test('a pasted tab reaches the program, and so does each pasted line', () =>
+      run('paste', async (page) => {
+        await page.goto(`${session.url}?program=fourfunction`);
+        await expectScreen(page, prompt('fourfunction'));
+        await paste(page, '*\n1.5\t\n-2\n');
+        await expectStatus(page, /exited with status 0\.$/);
+        await expectScreen(
+          page,
+          `${prompt('fourfunction')}*\n${written('fourfunction', 1)}1.5\t\n${written('fourfunction', 2)}-2\n${outcome('fourfunction')}`,
+        );
+      }));
+
+    test('pasted control characters are left out, and the page says which', () =>
+      run('paste-controls', async (page) => {
+        await page.goto(`${session.url}?program=signum`);
+        await expectScreen(page, prompt('signum'));
+        await paste(page, '-\x01\x1b7\u009b');
+        await expectScreen(page, `${prompt('signum')}-7`);
+        const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+        assert.match(notice, /\^A \^\[ M-\^\[/);
+        await continueConversation(page, [['', '\n'], ['-1']]);
+      }));
+
+    test('?input= answers each prompt once it is on the screen, then the program goes on live', () =>
+      run('replay', async (page) => {
+        await page.goto(`${session.url}?program=triequal&input=${encodeURIComponent('3\n03\n')}`);
+        await expectScreen(
+          page,
+          `${prompt('triequal')}3\n${written('triequal', 1)}03\n${written('triequal', 2)}`,
+        );
+        await continueConversation(page, [['', '0x3\n'], [outcome('triequal')]]);
+      }));
+
+    for (const [name, german] of [
+      ['fourfunction', conversations.fourfunction.map(([written]) => written)],
+      ['digitorder', [prompt('digitorder')]],
+      ['triequal', ['Auswertung']],
+    ]) {
+      test(`${name}'s German is marked as German, the rest as English`, () =>
+        run(`languages-${name}`, async (page) => {
+          await converse(page, session.url, name, conversations[name]);
+          const marked = (language) =>
+            page.evaluate(
+              (lang) =>
+                [...document.querySelectorAll('#transcript .output')]
+                  .filter((piece) => piece.lang === lang)
+                  .map((piece) => piece.textContent),
+              language,
+            );
+          assert.deepEqual(await marked('de'), german);
+          const english = (await marked('en')).join('');
+          const all = conversations[name].map(([written]) => written).join('');
+          assert.equal(english.length + german.join('').length, all.length);
+          assert.equal(await page.evaluate(() => document.querySelectorAll('main').length), 1);
+        }));
+    }
+
+    for (const [name, turns] of Object.entries(conversations)) {
+      test(`opened as a file, the page runs ${name}, beside its manual page`, () =>
+        run(`file-${name}`, async (page) => {
+          await converse(page, pathToFileURL(`${site}/index.html`).href, name, turns);
+          assert.match(
+            await page.evaluate(() => document.getElementById('manual').textContent),
+            /NAME/,
+          );
+        }));
+    }
+  });
+}
+
+describe('in Chromium', () => {
+  let session;
+  before(async () => {
+    session = await startBrowser('chromium');
+  });
+  after(() => session.close());
+  const run = (name, options, body) => withPage(session, name, options, body);
+  const serve = (page, path, body) =>
+    page.route(`**/programs/${path}`, (route) =>
+      route.fulfill({ status: 200, contentType: 'application/wasm', body }),
+    );
+
+  test("the umlauts of the prompt are on the screen and in the screen reader's log", () =>
+    run('umlauts', {}, async (page) => {
+      await page.goto(`${session.url}?program=fourfunction`);
+      await expectScreen(page, prompt('fourfunction'));
+      const log = page.locator('#terminal [role="log"]');
+      const firstLine = written('fourfunction', 0).split('\n')[0];
+      assert.ok(/[äöü]/.test(firstLine), `no umlaut in ${firstLine}`);
+      assert.ok((await log.textContent()).includes(firstLine));
+      assert.equal(await page.locator('#terminal').getAttribute('lang'), 'de');
+    }));
+
+  test('output is UTF-8 across writes, controls show in caret notation, standard error too', () =>
+    run('split-writes', {}, async (page) => {
+      await serve(page, 'signum.wasm', assemble(SPLIT_WRITES));
+      await page.goto(`${session.url}?program=signum`);
+      await expectStatus(page, /^signum exited with status 3\.$/);
+      await expectScreen(page, 'möchten\nAM-^[2J^[[31mB^G\nFehler\n');
+      assert.equal(await page.locator('#transcript .error').textContent(), 'Fehler\n');
+    }));
+
+  test("asyncify's saved stack stays out of the module's own memory", () =>
+    run('asyncify-memory', {}, async (page) => {
+      await serve(page, 'signum.wasm', assemble(KEEPS_ITS_MEMORY, { asyncify: true }));
+      await page.goto(`${session.url}?program=signum`);
+      await expectScreen(page, '');
+      await page.waitForFunction(
+        () => document.getElementById('terminal').dataset.state === 'reading',
       );
-    assert.deepEqual(
-      entries.map(([href]) => href).sort(),
-      Object.keys(conversations)
-        .map((name) => `?program=${name}`)
-        .sort(),
-    );
-    assert.ok(entries.every(([, summary]) => summary.length > 10));
-  }));
+      await typeKeys(page, 'x\n');
+      await expectScreen(page, 'x\nintact\n');
+    }));
 
-test('every file the page loads comes from the site itself, and is there', () =>
-  run('own-files', {}, async (page) => {
-    const loaded = [];
-    page.on('response', (response) => loaded.push(`${response.status()} ${response.url()}`));
-    page.on('requestfailed', (request) => loaded.push(`failed ${request.url()}`));
-    await converse(page, chromium.url, 'fourfunction', conversations.fourfunction);
-    await page.waitForLoadState('networkidle');
-    const elsewhere = loaded.filter((entry) => !entry.startsWith(`200 ${chromium.url}`));
-    assert.deepEqual(elsewhere, []);
-    assert.ok(loaded.some((entry) => entry.endsWith('/programs/fourfunction.wasm')));
-  }));
+  test('before its module is there, the page is the program page, at its final size, and keeps what is typed', () =>
+    run('loading', {}, async (page) => {
+      let release;
+      const released = new Promise((resolve) => (release = resolve));
+      await page.route('**/programs/triequal.wasm', async (route) => {
+        await released;
+        await route.continue();
+      });
+      await page.goto(`${session.url}?program=triequal`, { waitUntil: 'domcontentloaded' });
+      await page.waitForFunction(() => document.activeElement?.id === 'line');
+      assert.equal(await page.locator('#list').isVisible(), false);
+      assert.equal(
+        await page.locator('#program-summary').textContent(),
+        'whether three integers are equal',
+      );
+      const height = () => page.evaluate(() => document.getElementById('terminal').offsetHeight);
+      const loadingHeight = await height();
+      await typeKeys(page, '4\n');
+      await page.click('#end-input');
+      await typeKeys(page, '5');
+      await expectScreen(page, '4\n5');
+      release();
+      await expectStatus(page, /exited with status 0\.$/);
+      await expectScreen(
+        page,
+        `${prompt('triequal')}4\n${written('triequal', 1)}${written('triequal', 2)}Auswertung: 2\n4 and 0 and 0 are not equal\n5`,
+      );
+      assert.equal(await height(), loadingHeight);
+    }));
 
-test('beside the terminal: the manual page, and the source as it stands, as text', () =>
-  run('reading', {}, async (page) => {
-    await page.goto(`${chromium.url}?program=fourfunction`);
-    await page.locator('#source .line').first().waitFor();
-    const { folder } = programs.find((program) => program.name === 'fourfunction');
-    const path = `${folder}/fourfunction.cpp`;
-    const source = readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8');
-    assert.equal(await page.locator('#source').textContent(), source);
-    assert.equal(await page.locator('#source-name').textContent(), path);
-    const manual = page.locator('#manual');
-    assert.match(await manual.locator('h1').first().innerText(), /NAME/);
-    assert.match(
-      await manual.innerText(),
-      /fourfunction - apply \+, -, \* or \/ to two real numbers/,
-    );
-  }));
+  for (const [what, address, prepare, message] of [
+    ['an unknown program', '?program=nosuch', null, /^There is no program called “nosuch” here\./],
+    [
+      'a missing module',
+      '?program=signum',
+      (page) =>
+        page.route('**/programs/signum.wasm', (route) =>
+          route.fulfill({ status: 404, body: 'Not Found' }),
+        ),
+      /^signum could not be loaded\. Its code \(programs\/signum\.wasm\) is not on this site: the server answered 404/,
+    ],
+    [
+      'a module built without asyncify',
+      '?program=signum',
+      (page) => serve(page, 'signum.wasm', assemble(WITHOUT_ASYNCIFY)),
+      /was built without asyncify, which the page needs to wait for input\.$/,
+    ],
+    [
+      'a module that needs a call the page lacks',
+      '?program=signum',
+      (page) => serve(page, 'signum.wasm', assemble(WANTS_ARGUMENTS)),
+      /needs what the page does not offer: wasi_snapshot_preview1\.args_sizes_get\.$/,
+    ],
+    [
+      'a browser without WebAssembly',
+      '?program=signum',
+      (page) => page.addInitScript(() => delete globalThis.WebAssembly),
+      /^signum cannot run here: this browser has no WebAssembly\.$/,
+    ],
+    [
+      'a script sent as text, which the browser refuses',
+      '?program=signum',
+      (page) =>
+        page.route('**/dialogues.js', (route) =>
+          route.fulfill({
+            status: 200,
+            contentType: 'text/plain',
+            headers: { 'X-Content-Type-Options': 'nosniff' },
+            body: 'alert(1)',
+          }),
+        ),
+      /^The page’s script \(dialogues\.js\) did not run/,
+    ],
+  ]) {
+    test(`the page says so in words for ${what}`, () =>
+      run(`problem-${what}`, {}, async (page) => {
+        await prepare?.(page);
+        await page.goto(session.url + address);
+        const problem = page.locator('#problem');
+        await problem.waitFor({ state: 'visible', timeout: 10000 });
+        assert.match(await problem.innerText(), message);
+        assert.equal(await page.locator('#terminal').isVisible(), false);
+        assert.equal(await page.locator('main').count(), 1);
+      }));
+  }
+
+  test('with JavaScript off, the page says so', () =>
+    run('no-javascript', { javaScriptEnabled: false }, async (page) => {
+      await page.goto(`${session.url}?program=signum`);
+      assert.match(await page.locator('.problem').first().innerText(), /JavaScript, which is off/);
+    }));
+
+  test('the manual page and the source say so when they are missing', () =>
+    run('reading-missing', {}, async (page) => {
+      await page.route(/programs\/signum\.(html|cpp)$/, (route) =>
+        route.fulfill({ status: 404, body: '' }),
+      );
+      await converse(page, session.url, 'signum', conversations.signum);
+      assert.equal(
+        await page.locator('#manual').textContent(),
+        'The manual page (programs/signum.html) is not on this site: the server answered 404 Not Found.',
+      );
+      assert.equal(
+        await page.locator('#source').textContent(),
+        'The source (programs/signum.cpp) is not on this site: the server answered 404 Not Found.',
+      );
+    }));
+
+  test('after one visit the site works without a network', () =>
+    run('offline', {}, async (page) => {
+      await page.goto(`${session.url}?program=signum`);
+      await expectScreen(page, prompt('signum'));
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await page.context().setOffline(true);
+      await converse(page, session.url, 'fourfunction', conversations.fourfunction);
+      await page.goto(session.url);
+      assert.equal(await page.locator('#programs a').count(), Object.keys(conversations).length);
+    }));
+
+  test('the keyboard alone opens a program from the list and talks to it', () =>
+    run('keyboard', {}, async (page) => {
+      await page.goto(session.url);
+      const first = await page.locator('#programs a').first().getAttribute('data-program');
+      await page.keyboard.press('Tab'); // the site's name
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await page.waitForURL(`**/?program=${first}`);
+      await holdConversation(page, conversations[first]);
+      // At the end the focus is on Run again, described by the outcome;
+      // it starts the program with the focus in the terminal, which Tab
+      // leaves for the next control.
+      const focused = async () => page.evaluate(() => document.activeElement.id);
+      assert.equal(await focused(), 'run-again');
+      assert.equal(
+        await page.evaluate(() => document.getElementById('outcome').textContent),
+        conversations[first].at(-1)[0],
+      );
+      await page.keyboard.press('Enter');
+      await expectScreen(page, conversations[first][0][0]);
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(), 'end-input');
+    }));
+
+  test("on a phone, a tap on the terminal takes the on-screen keyboard's text", () =>
+    run('phone', PHONE, async (page) => {
+      await page.goto(`${session.url}?program=fourfunction`);
+      await expectScreen(page, prompt('fourfunction'));
+      await page.evaluate(() => document.activeElement.blur());
+      await page.locator('#terminal').tap();
+      const [operator, first, second, last] = conversations.fourfunction;
+      await holdConversation(page, [operator, [first[0], '1.7\b5\n'], second, last], {
+        onScreen: true,
+      });
+      const widths = await page.evaluate(() => [
+        document.documentElement.scrollWidth,
+        window.innerWidth,
+      ]);
+      assert.ok(
+        widths[0] <= widths[1],
+        `the page is ${widths[0]} pixels wide on a ${widths[1]}-pixel screen`,
+      );
+    }));
+
+  test('on a phone, a long prompt wraps between words, never inside one', () =>
+    run('phone-wrap', PHONE, async (page) => {
+      await page.goto(`${session.url}?program=fourfunction`);
+      await expectScreen(page, prompt('fourfunction'));
+      // Each word's boxes: more than one is a word broken over two rows.
+      const broken = await page.evaluate(() => {
+        const text = document.querySelector('#transcript .output').firstChild;
+        const words = [...text.data.matchAll(/\S+/g)];
+        return words
+          .filter((word) => {
+            const range = document.createRange();
+            range.setStart(text, word.index);
+            range.setEnd(text, word.index + word[0].length);
+            return range.getClientRects().length > 1;
+          })
+          .map((word) => word[0]);
+      });
+      assert.deepEqual(broken, []);
+      const rows = await page.evaluate(() => {
+        const range = document.createRange();
+        range.selectNodeContents(document.getElementById('transcript'));
+        return new Set([...range.getClientRects()].map((rect) => rect.top)).size;
+      });
+      assert.ok(rows > 3, `the prompt takes ${rows} rows: it wraps`);
+    }));
+
+  test('Ctrl-C over a selection puts the selection on the clipboard', () =>
+    run('copy-clipboard', { permissions: ['clipboard-read', 'clipboard-write'] }, async (page) => {
+      await page.goto(`${session.url}?program=passmark`);
+      await expectScreen(page, prompt('passmark'));
+      await page.evaluate(() =>
+        window.getSelection().selectAllChildren(document.getElementById('transcript')),
+      );
+      await page.keyboard.press('Control+c');
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), prompt('passmark'));
+      assert.equal(await page.locator('#terminal').getAttribute('data-state'), 'reading');
+    }));
+
+  test('on a phone, the End input button is Ctrl-D', () =>
+    run('phone-end-input', PHONE, async (page) => {
+      await page.goto(`${session.url}?program=triequal`);
+      await expectScreen(page, prompt('triequal'));
+      await page.locator('#terminal').tap();
+      await typeKeys(page, '4\n', { onScreen: true });
+      await expectScreen(page, `${prompt('triequal')}4\n${written('triequal', 1)}`);
+      await page.locator('#end-input').tap();
+      await expectStatus(page, /exited with status 0\.$/);
+      await expectScreen(
+        page,
+        `${prompt('triequal')}4\n${written('triequal', 1)}${written('triequal', 2)}Auswertung: 2\n4 and 0 and 0 are not equal\n`,
+      );
+    }));
+
+  for (const [what, options] of [
+    ['on a landscape phone', { ...PHONE, viewport: { width: 844, height: 390 } }],
+    ['at 200 % zoom', { viewport: { width: 640, height: 360 }, deviceScaleFactor: 2 }],
+  ]) {
+    test(`${what}, the line being typed and the controls are in view`, () =>
+      run(`in-view-${what}`, options, async (page) => {
+        await page.goto(`${session.url}?program=fourfunction`);
+        await expectScreen(page, prompt('fourfunction'));
+        const [bottoms, height] = await page.evaluate(() => [
+          ['line', 'end-input', 'stop'].map(
+            (id) => document.getElementById(id).getBoundingClientRect().bottom,
+          ),
+          window.innerHeight,
+        ]);
+        assert.ok(
+          bottoms.every((bottom) => bottom <= height),
+          `${bottoms} below ${height}`,
+        );
+      }));
+  }
+
+  test('on a slow network, the program page is one from its first byte and does not shift', () =>
+    run('slow-network', {}, async (page) => {
+      const cdp = await page.context().newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false,
+        latency: 300,
+        downloadThroughput: 60 * 1024,
+        uploadThroughput: 60 * 1024,
+      });
+      await page.addInitScript(() => {
+        window.layoutShift = 0;
+        window.listShown = false;
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) {
+            window.layoutShift += entry.value;
+          }
+        }).observe({ type: 'layout-shift', buffered: true });
+        requestAnimationFrame(function watch() {
+          const list = document.getElementById('list');
+          window.listShown ||= list !== null && list.offsetHeight > 0;
+          requestAnimationFrame(watch);
+        });
+      });
+      await page.goto(`${session.url}?program=signum`, { waitUntil: 'commit' });
+      await expectScreen(page, prompt('signum'), 20000);
+      const [shift, listShown] = await page.evaluate(() => [window.layoutShift, window.listShown]);
+      assert.ok(shift <= 0.05, `a layout shift of ${shift}`);
+      assert.equal(listShown, false);
+    }));
+
+  test('the transcript is copied and saved with the exit status', () =>
+    run('transcript', { permissions: ['clipboard-read', 'clipboard-write'] }, async (page) => {
+      await converse(page, session.url, 'signum', conversations.signum);
+      const expected = `${prompt('signum')}-7\n-1\n[signum exited with status 0.]\n`;
+      await page.click('#copy');
+      await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+      assert.equal(download.suggestedFilename(), 'signum-transcript.txt');
+      assert.equal(readFileSync(await download.path(), 'utf8'), expected);
+    }));
+
+  test('the list names every program with its summary, each a plain link, and loads no script', () =>
+    run('list', {}, async (page) => {
+      const loaded = [];
+      page.on('request', (request) => loaded.push(request.url()));
+      await page.goto(session.url);
+      const entries = await page
+        .locator('#programs a')
+        .evaluateAll((links) =>
+          links.map((link) => [
+            link.getAttribute('href'),
+            link.querySelector('.summary').textContent,
+          ]),
+        );
+      assert.deepEqual(
+        entries.map(([href]) => href).sort(),
+        Object.keys(conversations)
+          .map((name) => `?program=${name}`)
+          .sort(),
+      );
+      assert.ok(entries.every(([, summary]) => summary.length > 10));
+      assert.deepEqual(
+        loaded.filter((url) => url.endsWith('.js') && !url.endsWith('service-worker.js')),
+        [],
+      );
+    }));
+
+  test('every file the page loads comes from the site itself, and is there', () =>
+    run('own-files', {}, async (page) => {
+      const loaded = [];
+      page.on('response', (response) => loaded.push(`${response.status()} ${response.url()}`));
+      page.on('requestfailed', (request) => loaded.push(`failed ${request.url()}`));
+      await converse(page, session.url, 'fourfunction', conversations.fourfunction);
+      await page.waitForLoadState('networkidle');
+      const elsewhere = loaded.filter((entry) => !entry.startsWith(`200 ${session.url}`));
+      assert.deepEqual(elsewhere, []);
+      assert.equal(
+        loaded.filter((entry) => entry.endsWith('/programs/fourfunction.wasm')).length,
+        1,
+      );
+    }));
+
+  test('beside the terminal: the manual page, and the source as it stands, as text', () =>
+    run('reading', {}, async (page) => {
+      await page.goto(`${session.url}?program=fourfunction`);
+      await page.locator('#source .line').first().waitFor();
+      const source = readFileSync(
+        new URL('../../calculator/fourfunction.cpp', import.meta.url),
+        'utf8',
+      );
+      assert.equal(await page.locator('#source').textContent(), source);
+      assert.equal(await page.locator('#source-name').textContent(), 'calculator/fourfunction.cpp');
+      const manual = page.locator('#manual');
+      assert.match(await manual.locator('h1').first().innerText(), /NAME/);
+      assert.match(
+        await manual.innerText(),
+        /fourfunction - apply \+, -, \* or \/ to two real numbers/,
+      );
+      // Its heading anchors are out of the tab order, its blocks in it.
+      assert.equal(await manual.locator('a.permalink:not([tabindex="-1"])').count(), 0);
+    }));
+});
+
+describe('accessibility', () => {
+  let session;
+  before(async () => {
+    session = await startBrowser('chromium');
+  });
+  after(() => session.close());
+  const axe = fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url));
+
+  // What axe (WCAG 2.1 AA) finds on the page as it is, as "rule: element".
+  async function violations(page) {
+    await page.addScriptTag({ path: axe });
+    return page.evaluate(async () => {
+      const { violations } = await window.axe.run(document, {
+        runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'],
+      });
+      return violations.flatMap((rule) => rule.nodes.map((node) => `${rule.id}: ${node.target}`));
+    });
+  }
+
+  for (const colorScheme of ['light', 'dark']) {
+    test(`axe finds nothing on the list, a running and an ended program, ${colorScheme}`, () =>
+      withPage(session, `axe-${colorScheme}`, { colorScheme }, async (page) => {
+        await page.goto(session.url);
+        assert.deepEqual(await violations(page), []);
+        await page.goto(`${session.url}?program=fourfunction`);
+        await expectScreen(page, prompt('fourfunction'));
+        await page.locator('#source .line').first().waitFor();
+        assert.deepEqual(await violations(page), []);
+        const [[, operator], ...rest] = conversations.fourfunction;
+        await continueConversation(page, [['', operator], ...rest]);
+        assert.deepEqual(await violations(page), []);
+      }));
+  }
+
+  test('in forced-colours mode the terminal keeps its border and the focus its ring', () =>
+    withPage(session, 'forced-colors', { forcedColors: 'active' }, async (page) => {
+      await page.goto(`${session.url}?program=signum`);
+      await expectScreen(page, prompt('signum'));
+      const styles = await page.evaluate(() => {
+        const style = getComputedStyle(document.getElementById('terminal'));
+        return [style.borderTopStyle, style.borderTopColor, style.outlineStyle];
+      });
+      assert.equal(styles[0], 'solid');
+      assert.notEqual(styles[1], 'rgba(0, 0, 0, 0)');
+      assert.equal(styles[2], 'solid');
+    }));
+});
