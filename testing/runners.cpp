@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "testing/runners.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <sstream>
+
+#include "testing/descriptor.hpp"
 
 namespace dialogue_testing {
 namespace {
@@ -14,13 +18,29 @@ const char* const programs_folder = std::getenv("DIALOGUE_PROGRAMS");
 const char* const program_suffix = std::getenv("DIALOGUE_PROGRAM_SUFFIX");
 const char* const windows_build = std::getenv("DIALOGUE_WINDOWS_BUILD");
 
-// The runners whose programs cannot have everything a test sets up.
+// The runners whose programs cannot have everything a test sets up, and the
+// rooms the tests may run in that cannot either.
 enum class Runner {
-  wine,       // a Windows build, under Wine
-  node_wasi,  // WebAssembly modules, under Node's node:wasi (testing/wasi-runner.mjs)
-  emulator,   // any other runner, such as qemu-user for a foreign build
-  coverage,   // a coverage build's programs, which write their counts at exit
+  wine,                 // a Windows build, under Wine
+  node_wasi,            // WebAssembly modules, under Node's node:wasi (testing/wasi-runner.mjs)
+  emulator,             // any other runner, such as qemu-user for a foreign build
+  coverage,             // a coverage build's programs, which write their counts at exit
+  no_pseudo_terminals,  // a root without /dev/pts, such as a plain chroot
 };
+
+// Whether a pseudo-terminal can be opened here, both its ends: in a root
+// without /dev/pts the terminal's own end opens but the program's does not.
+bool pseudo_terminals_open() {
+  static const bool open = [] {
+    const Descriptor terminal(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!terminal || grantpt(terminal.get()) != 0 || unlockpt(terminal.get()) != 0) {
+      return false;
+    }
+    const char* const name = ptsname(terminal.get());
+    return name != nullptr && Descriptor(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  }();
+  return open;
+}
 
 const bool wasi_build = program_suffix != nullptr && std::string_view(program_suffix) == ".wasm";
 
@@ -38,6 +58,8 @@ bool in_use(Runner which) {
 #else
       return false;
 #endif
+    case Runner::no_pseudo_terminals:
+      return !pseudo_terminals_open();
   }
   return false;
 }
@@ -53,7 +75,7 @@ constexpr const char* wine_descriptors =
 constexpr const char* node_descriptors =
     "Node, which runs the module, reopens a closed standard descriptor as /dev/null as it starts";
 
-// What each runner cannot give, with its reason: every test that sets up or
+// What each runner, or room, cannot give, with its reason: every test that sets up or
 // measures one of these consults this table alone. Under Wine a closed input
 // is given, as a handle that the C library fails to read. Programs from a
 // folder without a runner, such as installed programs, and the development
@@ -78,6 +100,9 @@ constexpr Unavailable unavailable[] = {
      "program, so that a count differs by one or two without a change in the program"},
     {Runner::coverage, Need::system_call_counts,
      "a coverage build's program reads and writes its counters' files at exit"},
+    {Runner::no_pseudo_terminals, Need::terminal,
+     "no pseudo-terminal opens here (a root without /dev/pts, such as a plain chroot), so there "
+     "is no terminal to hold the conversation at"},
 };
 
 }  // namespace
