@@ -1,14 +1,28 @@
 # SPDX-License-Identifier: MIT
-# Cross-compiles for another Debian architecture with Debian's cross compiler
-# g++-TRIPLET, DIALOGUES_TRIPLET naming the target (such as s390x-linux-gnu).
-# Test executables and programs run here under qemu-user, with the target's
-# libraries from /usr/TRIPLET; 32-bit x86 ones run directly, as this kernel runs
-# them itself (and qemu-i386 hangs after fork in dynamically linked programs).
+# Builds for a Debian architecture with Debian's compiler g++-TRIPLET,
+# DIALOGUES_ARCHITECTURE naming the target by its Debian name (such as s390x);
+# cmake/architectures.txt gives its triplet and the qemu-user processor that
+# runs its programs here. Test executables and programs of a foreign target run
+# under qemu-user, with the target's libraries from /usr/TRIPLET; those of
+# amd64 and i386 run directly, as this kernel runs them itself.
+set(architectures ${CMAKE_CURRENT_LIST_DIR}/architectures.txt)
+file(STRINGS ${architectures} rows REGEX "^[a-z0-9]+ ")
+set(known)
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE " +" ";" row "${row}")
+  list(GET row 0 name)
+  list(APPEND known ${name})
+  if(name STREQUAL "${DIALOGUES_ARCHITECTURE}")
+    list(GET row 1 DIALOGUES_TRIPLET)
+    list(GET row 2 emulated)
+  endif()
+endforeach()
 if(NOT DIALOGUES_TRIPLET)
-  message(FATAL_ERROR "set DIALOGUES_TRIPLET to the target's triplet, such as s390x-linux-gnu")
+  list(JOIN known ", " known)
+  message(FATAL_ERROR "set DIALOGUES_ARCHITECTURE to one of ${known}, not \"${DIALOGUES_ARCHITECTURE}\"")
 endif()
 # The compiler checks read this file again in projects of their own.
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIALOGUES_TRIPLET)
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIALOGUES_ARCHITECTURE)
 
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR ${DIALOGUES_TRIPLET})
@@ -21,8 +35,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-  # qemu-user names the processors as the triplets do, but for 64-bit PowerPC.
-  string(REPLACE "powerpc64le" "ppc64le" emulated ${CMAKE_SYSTEM_PROCESSOR})
+if(NOT emulated STREQUAL "-")
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${emulated} -L /usr/${DIALOGUES_TRIPLET})
 endif()
