@@ -9,12 +9,16 @@
 // this process exits with the module's exit status.
 //
 // Node's own streams for the descriptors are never made: for a pipe they would
-// set O_NONBLOCK on it, which the module shares. So this file writes its
-// messages with writeSync, and Node's warning that WASI is experimental, which
-// it would print through them, is not printed.
+// set O_NONBLOCK on it, which the module shares with this process's caller,
+// and a runner killed while the module waits would leave it so. Importing
+// node:process makes them (its exports include process.stdin and the others),
+// so this file uses the global process, writes its messages with writeSync,
+// and does not print Node's warning that WASI is experimental, which would go
+// through them.
 import { readFileSync, writeSync } from "node:fs";
 import { basename } from "node:path";
-import process from "node:process";
+
+const { process } = globalThis;
 
 function fail(message, status) {
   writeSync(2, `wasi-runner: ${message}\n`);
@@ -43,5 +47,12 @@ const wasi = new WASI({
   stderr: 2,
   returnOnExit: true,
 });
-const instance = new WebAssembly.Instance(module, wasi.getImportObject());
+// A module that imports what node:wasi lacks, or that gets no memory, cannot
+// be instantiated: that is a failure to start it, as for a missing module.
+let instance;
+try {
+  instance = new WebAssembly.Instance(module, wasi.getImportObject());
+} catch (error) {
+  fail(`${path}: ${error.message}`, 127);
+}
 process.exit(wasi.start(instance));
