@@ -25,7 +25,7 @@ endif()
 # one kind of package are the install components `debian` and `rpm`.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${DIALOGUES_PACKAGE_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION [[
 Each program asks for one to three values, does one piece of arithmetic or
@@ -111,22 +111,24 @@ install(FILES ${documentation}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
 # The changelogs of the packages, from CHANGELOG.md: each section
 # "## VERSION (YYYY-MM-DD)" with its list becomes an entry of the Debian
 # changelog, installed compressed, and of the RPM's. The newest section may be
-# "## VERSION (unreleased)", the changes made since the last release, which
-# the packages leave out until it has a date.
+# "## VERSION (unreleased)", the changes made since the last release: in a
+# snapshot's packages it is the entry of the snapshot's own version, of its
+# commit's day, for Debian's distribution UNRELEASED (cmake/Version.cmake).
 set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
 file(STRINGS ${changelog} changelog_lines)
 set(debian_changelog "")
 set(rpm_changelog "")
 set(debian_trailer "")
 set(sections_read OFF)
 foreach(line IN LISTS changelog_lines)
+  set(distribution unstable)
+  if(NOT sections_read AND line MATCHES "^## [^ ]+ \\(unreleased\\)$")
+    set(line "## ${DIALOGUES_PACKAGE_VERSION} (${DIALOGUES_SNAPSHOT_DAY})")
+    set(distribution UNRELEASED)
+  endif()
   if(line MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
     set(version ${CMAKE_MATCH_1})
     set(sections_read ON)
-    if(debian_changelog STREQUAL "" AND NOT version STREQUAL PROJECT_VERSION)
-      message(FATAL_ERROR "The newest section of CHANGELOG.md is ${version}, not the project's ${PROJECT_VERSION}")
-    endif()
     set(year ${CMAKE_MATCH_2})
     math(EXPR month "${CMAKE_MATCH_3}")
     math(EXPR day "${CMAKE_MATCH_4}")
@@ -145,7 +147,7 @@ foreach(line IN LISTS changelog_lines)
     list(GET weekdays ${weekday} weekday)
 
     string(APPEND debian_changelog "${debian_trailer}"
-           "${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
+           "${PROJECT_NAME} (${version}) ${distribution}; urgency=medium\n\n")
     set(debian_trailer "\n -- ${DIALOGUES_MAINTAINER}  ${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000\n\n")
     if(NOT rpm_changelog STREQUAL "")
       string(APPEND rpm_changelog "\n")
@@ -193,7 +195,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
 # without the name and time of its input; git adds the level, -9).
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-  set(source_name ${PROJECT_NAME}-${PROJECT_VERSION})
+  set(source_name ${PROJECT_NAME}-${DIALOGUES_VERSION})
   add_custom_target(source_tarball
     COMMAND ${CMAKE_COMMAND} -E env GIT_ATTR_NOSYSTEM=1
             ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR}

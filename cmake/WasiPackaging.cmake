@@ -25,7 +25,7 @@ function(add_wasi_zip)
   set(readme ${PROJECT_BINARY_DIR}/wasi-package/README.txt)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wasi/README.txt.in ${readme} @ONLY)
 
-  set(folder ${PROJECT_NAME}-${PROJECT_VERSION}-wasi)
+  set(folder ${PROJECT_NAME}-${DIALOGUES_VERSION}-wasi)
   set(zip ${PROJECT_BINARY_DIR}/${folder}.zip)
   set(files ${modules} ${PROJECT_SOURCE_DIR}/testing/wasi-runner.mjs ${readme}
             ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -11,13 +11,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/ManualPages.cmake)
 
 # The version of the programs and packages: project()'s, unless
 # DIALOGUES_WINDOWS_VERSION gives another, as check-windows-packages does to
-# build a later version and upgrade to it.
+# build a later version and upgrade to it. Windows' versions are numbers alone:
+# a snapshot's programs and installer carry the version it leads to, and its
+# packages' names and the installer's product code its whole name
+# (cmake/Version.cmake).
 set(DIALOGUES_WINDOWS_VERSION "" CACHE STRING
     "The version of the Windows programs and packages, MAJOR.MINOR.PATCH, in place of project()'s")
 if(DIALOGUES_WINDOWS_VERSION STREQUAL "")
   set(windows_version ${PROJECT_VERSION})
 elseif(DIALOGUES_WINDOWS_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
   set(windows_version ${DIALOGUES_WINDOWS_VERSION})
+  set(DIALOGUES_VERSION ${DIALOGUES_WINDOWS_VERSION})
+  set(DIALOGUES_VERSION ${DIALOGUES_VERSION} CACHE INTERNAL "The version in every artefact's name")
 else()
   message(FATAL_ERROR "DIALOGUES_WINDOWS_VERSION is \"${DIALOGUES_WINDOWS_VERSION}\", not MAJOR.MINOR.PATCH")
 endif()
@@ -93,6 +98,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake)
 set(CPACK_GENERATOR External)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${windows_version})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${DIALOGUES_VERSION}-win64)
+set(CPACK_WINDOWS_RELEASE_NAME ${DIALOGUES_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Dialogues)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${DIALOGUES_HOMEPAGE}")

@@ -11,7 +11,8 @@
 # Both are the same bytes in every build of one source: every file has the
 # time of the source, the zip lists them in order and without owners, wixl
 # runs at that time, which it writes into the installer, and the installer's
-# GUIDs are derived from the upgrade code, the product's from the version and
+# GUIDs are derived from the upgrade code, the product's from the version (a
+# snapshot's whole name, VERSION-gitYYYYMMDD.COMMIT) and
 # the package's from what it holds.
 #
 # With DIALOGUES_AUTHENTICODE_KEY and DIALOGUES_AUTHENTICODE_CERT in the
@@ -123,7 +124,7 @@ string(REPLACE "&" "&amp;" contact "${CPACK_PACKAGE_CONTACT}")
 string(REPLACE "<" "&lt;" contact "${contact}")
 string(REPLACE ">" "&gt;" contact "${contact}")
 string(REPLACE "\"" "&quot;" contact "${contact}")
-derive_guid(product_code "product ${CPACK_PACKAGE_VERSION}")
+derive_guid(product_code "product ${CPACK_WINDOWS_RELEASE_NAME}")
 derive_guid(path_component_code "component ProgramsOnPath")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/dialogues.wxs.in ${packages}.wxs @ONLY)
 
