@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <iomanip>
 #include <sstream>
 
 #include "testing/descriptor.hpp"
@@ -110,7 +111,7 @@ constexpr Unavailable unavailable[] = {
 std::vector<std::string> runner_words() {
   std::vector<std::string> words;
   std::istringstream command(runner != nullptr ? runner : "");
-  for (std::string word; command >> word;) {
+  for (std::string word; command >> std::quoted(word);) {
     words.push_back(word);
   }
   return words;

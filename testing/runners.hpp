@@ -12,7 +12,8 @@
 // each runner cannot give a test (testing/runners.cpp holds the one table).
 //
 // DIALOGUE_RUNNER, when set, is the command that starts each program, its
-// words separated by blanks and the program's path appended: an emulator such
+// words separated by blanks (a word in double quotes may hold blanks, such as
+// a path with a space) and the program's path appended: an emulator such
 // as "qemu-s390x -L /usr/s390x-linux-gnu" for a foreign build, wine, or node
 // with testing/wasi-runner.mjs. With DIALOGUE_PROGRAMS naming a folder, the
 // tests run the program built at .../NAME as NAME in that folder instead,
