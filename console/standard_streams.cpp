@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "console/standard_streams.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
+// For the control handler alone: elsewhere <atomic> would bring in the C++
+// library's threads and locales, which the portable programs, built against
+// musl, cannot compile.
+#include <atomic>
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
