@@ -37,7 +37,16 @@ else()
                     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                     OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
                     COMMAND_ERROR_IS_FATAL ANY)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/.git/HEAD)
+    # A new commit configures the build again: git's log of HEAD grows with
+    # each commit and checkout.
+    execute_process(COMMAND git rev-parse --absolute-git-dir
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE git_folder OUTPUT_STRIP_TRAILING_WHITESPACE)
+    foreach(moved_by_commits ${git_folder}/HEAD ${git_folder}/logs/HEAD)
+      if(EXISTS ${moved_by_commits})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${moved_by_commits})
+      endif()
+    endforeach()
   endif()
   if(NOT commit MATCHES "^([0-9]+):([0-9a-f]+)$")
     message(FATAL_ERROR "Cannot tell the commit of this unreleased source: neither git nor "
