@@ -298,7 +298,8 @@ class TableReader {
   explicit TableReader(const Places& places) : places_(places) {}
 
   DialogueTable table(const Value& document) const {
-    keys(document, {"prompts", "first_prompts", "fault_row", "rows", "conversations"});
+    keys(document, {"languages", "german_words", "prompts", "first_prompts", "fault_row", "rows",
+                    "conversations"});
     DialogueTable table;
     const std::string& prompts = string(member(document, "prompts"));
     const Value& first_prompts = member(document, "first_prompts");

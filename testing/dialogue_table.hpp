@@ -19,6 +19,8 @@
 //
 //   {
 //     "note": "optional: what holds for the whole table",
+//     "languages": "de en",
+//     "german_words": "optional: Auswertung",
 //     "prompts": "every prompt a run writes before the result, the same in every row",
 //     "first_prompts": "what the program writes before its first read",
 //     "fault_row": "the row that the fault tests run (its input ends in a newline)",
@@ -39,7 +41,11 @@
 // each typed answer only once everything written before it has appeared, so a
 // prompt left in a buffer or written after its read fails it; it runs once for
 // each of its tests, named by the test, on that test's channel. `first_prompts`
-// begins `prompts`. Every key but the notes must be there, and no other.
+// begins `prompts`. `languages` is the language of what the program writes
+// before its first read and after it (one for both), and `german_words` German
+// words in an English text, for the page, which marks them so (web/); the tests
+// read neither. Every key but the notes and `german_words` must be there, and
+// no other.
 namespace dialogue_testing {
 
 // A table that cannot be read, with "FILE:LINE:COLUMN: what is wrong" as its
