@@ -2,8 +2,8 @@
 # Builds for a Debian architecture with Debian's compiler g++-TRIPLET,
 # DIALOGUES_ARCHITECTURE naming the target by its Debian name (such as s390x);
 # cmake/architectures.txt gives its triplet, the qemu-user processor that runs
-# its programs here and its musl triplet (DIALOGUES_MUSL_TRIPLET, "-" for none,
-# for cmake/portable.cmake). Test executables and programs of a foreign target
+# its programs here, its musl triplet (DIALOGUES_MUSL_TRIPLET, "-" for none)
+# and the musl programs' linker (DIALOGUES_MUSL_LINKER), for cmake/portable.cmake. Test executables and programs of a foreign target
 # run under qemu-user, with the target's libraries from /usr/TRIPLET; those of
 # amd64 and i386 run directly, as this kernel runs them itself.
 set(architectures ${CMAKE_CURRENT_LIST_DIR}/architectures.txt)
@@ -17,6 +17,7 @@ foreach(row IN LISTS rows)
     list(GET row 1 DIALOGUES_TRIPLET)
     list(GET row 2 emulated)
     list(GET row 3 DIALOGUES_MUSL_TRIPLET)
+    list(GET row 4 DIALOGUES_MUSL_LINKER)
   endif()
 endforeach()
 if(NOT DIALOGUES_TRIPLET)

@@ -27,6 +27,16 @@
 #   that uses anything of the C++ run-time library (operator new, exceptions,
 #   std::string's out-of-line members) fails to link with an undefined
 #   reference instead of taking glibc-built code.
+# - The linker is lld wherever lld links the target (all but s390x, which lld
+#   14 cannot link): the column of cmake/architectures.txt. GNU ld 2.40 ends
+#   the read-only relocations on the largest page size of the target, 64 KiB
+#   on arm64 and ppc64el, and pads the file up to that boundary, about 34 KB
+#   of zeros in a 31 KB program; lld places each segment on pages of its
+#   own in memory but packs them in the file, and ends the relocations on
+#   4 KiB, the rest of the page becoming read-only with them at start
+#   (cmake/musl/relro_pages.hpp). GCC finds lld as ld.lld in a folder of the
+#   build, named with -B, since a cross compiler looks for its linker nowhere
+#   else.
 # - Hardening: musl's libc.a is built neither with control-flow protection nor
 #   for _FORTIFY_SOURCE, which its headers ignore; the stack protector's canary
 #   is where the glibc target's compiler reads it, as musl places it for GCC.
@@ -65,6 +75,18 @@ if(NOT cxx_headers)
   message(FATAL_ERROR "${CMAKE_CXX_COMPILER} names no C++ library headers before ${compiler_headers}")
 endif()
 
+set(linker_options)
+if(DIALOGUES_MUSL_LINKER STREQUAL "lld")
+  find_program(DIALOGUES_LLD ld.lld)
+  if(NOT DIALOGUES_LLD)
+    message(FATAL_ERROR "the portable programs of ${DIALOGUES_ARCHITECTURE} are linked with lld: install it "
+                        "with bash scripts/install-dependencies lld")
+  endif()
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/lld)
+  file(CREATE_LINK ${DIALOGUES_LLD} ${CMAKE_BINARY_DIR}/lld/ld.lld SYMBOLIC)
+  set(linker_options "\"-B${CMAKE_BINARY_DIR}/lld/\" -fuse-ld=lld")
+endif()
+
 # cmake/Static.cmake adds what musl's start-up lacks.
 set(DIALOGUES_MUSL ON)
 
@@ -77,4 +99,4 @@ set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${cxx_headers} ${musl_headers} ${comp
 set(CMAKE_CXX_COMPILE_OBJECT
     "<CMAKE_CXX_COMPILER> -nostdinc '-D__GLIBC_PREREQ(major,minor)=1' <DEFINES> <INCLUDES> <FLAGS> -o <OBJECT> -c <SOURCE>")
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> -nodefaultlibs -B${musl_libraries}/ -L${musl_libraries} <OBJECTS> -o <TARGET> <LINK_LIBRARIES> -Wl,--start-group -lc -lgcc -Wl,--end-group")
+    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> ${linker_options} -nodefaultlibs -B${musl_libraries}/ -L${musl_libraries} <OBJECTS> -o <TARGET> <LINK_LIBRARIES> -Wl,--start-group -lc -lgcc -Wl,--end-group")
