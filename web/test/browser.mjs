@@ -79,6 +79,19 @@ function firefoxPage(page) {
   };
 }
 
+// Chromium with a profile of its own in `folder`, as a person's browser is,
+// and not the private context that `startBrowser` gives each page, in which
+// Chromium offers no installation.
+export function chromiumWithProfile(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, {
+    executablePath: executable('CHROMIUM', ['chromium']),
+    headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: CHROMIUM_ARGUMENTS,
+    ...options,
+  });
+}
+
 // Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
 // "chromium" or "firefox", each page in a fresh profile or context of its
 // own. `close()` ends both.

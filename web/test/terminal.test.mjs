@@ -7,12 +7,16 @@
 // phone, and what stands beside the terminal.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { conversations } from './conversations.mjs';
 import {
   BROWSERS,
   PHONE,
+  chromiumWithProfile,
   continueConversation,
   converse,
   expectScreen,
@@ -407,6 +411,22 @@ describe('in Chromium', () => {
       assert.equal(await page.locator('#programs a').count(), Object.keys(conversations).length);
     }));
 
+  test('the site can be installed as an app', async () => {
+    const profile = await mkdtemp(join(tmpdir(), 'dialogues-profile-'));
+    const context = await chromiumWithProfile(profile);
+    try {
+      const page = context.pages()[0] ?? (await context.newPage());
+      await page.goto(session.url);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await context.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+    } finally {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    }
+  });
+
   test('the keyboard alone opens a program from the list and talks to it', () =>
     run('keyboard', {}, async (page) => {
       await page.goto(session.url);
@@ -524,6 +544,38 @@ describe('in Chromium', () => {
         );
       }));
   }
+
+  // A phone's on-screen keyboard shrinks the visual viewport, not the window;
+  // no browser here opens one, so the page gets a visual viewport whose height
+  // the test sets, and which says when it changes, as the browser's does.
+  test('on a phone with the on-screen keyboard open, the line being typed and the controls are in view', () =>
+    run('in-view-with-keyboard', PHONE, async (page) => {
+      await page.addInitScript(() => {
+        const viewport = new EventTarget();
+        viewport.height = window.innerHeight;
+        viewport.width = window.innerWidth;
+        viewport.offsetTop = 0;
+        viewport.scale = 1;
+        Object.defineProperty(window, 'visualViewport', { value: viewport });
+      });
+      await page.goto(`${session.url}?program=fourfunction`);
+      await expectScreen(page, prompt('fourfunction'));
+      await page.locator('#terminal').tap();
+      const [bottoms, visible] = await page.evaluate(() => {
+        window.visualViewport.height = window.innerHeight - 336;
+        window.visualViewport.dispatchEvent(new Event('resize'));
+        return [
+          ['line', 'end-input', 'stop'].map(
+            (id) => document.getElementById(id).getBoundingClientRect().bottom,
+          ),
+          window.visualViewport.height,
+        ];
+      });
+      assert.ok(
+        bottoms.every((bottom) => bottom > 0 && bottom <= visible),
+        `${bottoms} not within the ${visible} pixels above the keyboard`,
+      );
+    }));
 
   test('on a slow network, the program page is one from its first byte and does not shift', () =>
     run('slow-network', {}, async (page) => {
