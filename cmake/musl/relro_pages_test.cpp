@@ -70,8 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The relocations end within a page that nothing else uses.
         Layout{"LldOn16KiBPages", lld_arm64, 16 * KiB, {0x24000, 0x28000}},
         Layout{"LldOn64KiBPages", lld_arm64, 64 * KiB, {0x20000, 0x30000}},
-        // Code before them and data after them in the one page: nothing.
+        // Data after them in the one page: nothing; code before them too.
+        Layout{"LldForSmallerPagesOn16KiBPages", lld_amd64, 16 * KiB, {0, 0}},
         Layout{"LldForSmallerPagesOn64KiBPages", lld_amd64, 64 * KiB, {0, 0}},
+        // Code in their first page, nothing after them in their last.
+        Layout{"CodeInTheirFirstPage",
+               {{PT_LOAD, 0x0, 0x9000},
+                {PT_LOAD, 0xa000, 0x100},
+                {PT_LOAD, 0x20000, 0x1000},
+                {PT_GNU_RELRO, 0xa000, 0x7000}},
+               16 * KiB,
+               {0xc000, 0x14000}},
         Layout{"NoRelocationsToProtect",
                {{PT_LOAD, 0x0, 0x7140}, {PT_LOAD, 0x1fdc0, 0x114b8}},
                4 * KiB,
