@@ -3,8 +3,9 @@
 # DIALOGUES_ARCHITECTURE naming the target by its Debian name (such as s390x);
 # cmake/architectures.txt gives its triplet, the qemu-user processor that runs
 # its programs here, its musl triplet (DIALOGUES_MUSL_TRIPLET, "-" for none)
-# and the musl programs' linker (DIALOGUES_MUSL_LINKER), for cmake/portable.cmake. Test executables and programs of a foreign target
-# run under qemu-user, with the target's libraries from /usr/TRIPLET; those of
+# and the musl programs' linker (DIALOGUES_MUSL_LINKER), for
+# cmake/portable.cmake. Test executables and programs of a foreign target run
+# under qemu-user, with the target's libraries from /usr/TRIPLET; those of
 # amd64 and i386 run directly, as this kernel runs them itself.
 set(architectures ${CMAKE_CURRENT_LIST_DIR}/architectures.txt)
 file(STRINGS ${architectures} rows REGEX "^[a-z0-9]+ ")

@@ -25,6 +25,14 @@ const CHROMIUM_ARGUMENTS = [
   '--disable-sync',
 ];
 
+// How playwright starts Debian's Chromium (CHROMIUM, else chromium on PATH).
+const chromiumLaunch = () => ({
+  executablePath: executable('CHROMIUM', ['chromium']),
+  headless: true,
+  chromiumSandbox: process.getuid?.() !== 0,
+  args: CHROMIUM_ARGUMENTS,
+});
+
 export const PHONE = {
   viewport: { width: 390, height: 844 },
   hasTouch: true,
@@ -82,14 +90,8 @@ function firefoxPage(page) {
 // Chromium with a profile of its own in `folder`, as a person's browser is,
 // and not the private context that `startBrowser` gives each page, in which
 // Chromium offers no installation.
-export function chromiumWithProfile(folder, options = {}) {
-  return chromium.launchPersistentContext(folder, {
-    executablePath: executable('CHROMIUM', ['chromium']),
-    headless: true,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: CHROMIUM_ARGUMENTS,
-    ...options,
-  });
+export function chromiumWithProfile(folder) {
+  return chromium.launchPersistentContext(folder, chromiumLaunch());
 }
 
 // Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
@@ -112,12 +114,7 @@ export async function startBrowser(kind = 'chromium') {
       return { page: firefoxPage(page), close: () => context.close() };
     };
   } else {
-    browser = await chromium.launch({
-      executablePath: executable('CHROMIUM', ['chromium']),
-      headless: true,
-      chromiumSandbox: process.getuid?.() !== 0,
-      args: CHROMIUM_ARGUMENTS,
-    });
+    browser = await chromium.launch(chromiumLaunch());
     newPage = async (options) => {
       const context = await browser.newContext(options);
       const page = await context.newPage();
