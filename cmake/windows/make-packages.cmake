@@ -6,8 +6,8 @@
 #   folder's contents under Program Files for all users and puts that
 #   folder on the system's PATH. wixl builds it from dialogues.wxs.in, with a
 #   64-bit component for each staged file; msibuild then adds what wixl cannot
-#   express: the user interface, the PATH entry, and the programs' versions in
-#   the File table.
+#   express: the user interface, the PATH entry, the programs' versions in
+#   the File table, and the upgrade of a product of the same version.
 # Both are the same bytes in every build of one source: every file has the
 # time of the source, the zip lists them in order and without owners, wixl
 # runs at that time, which it writes into the installer, and the installer's
@@ -197,7 +197,16 @@ endforeach()
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${user_interface}
                 COMMAND_ERROR_IS_FATAL ANY)
 
+# MajorUpgrade removes the installed products of lower versions alone; a
+# snapshot and the release of one version carry the same ProductVersion and
+# different product codes, so the one installed over the other would leave two
+# entries in Settings. The rule that removes (WIX_UPGRADE_DETECTED) takes the
+# same version too (msidbUpgradeAttributesVersionMaxInclusive, 512, beside
+# MigrateFeatures, 1), a row that libmsi replaces but cannot update, as the
+# attributes are part of its key; a later version is still detected and refused.
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${file_versions}
+  -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+  -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${CPACK_WINDOWS_UPGRADE_CODE}}', '${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
   -q "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)"
   -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('ProgramsOnPath', '=-*PATH', '[INSTALLDIR];[~]', 'ProgramsOnPath')"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"
