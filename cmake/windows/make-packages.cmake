@@ -16,14 +16,19 @@
 # the package's from what it holds.
 #
 # With DIALOGUES_AUTHENTICODE_KEY and DIALOGUES_AUTHENTICODE_CERT in the
-# environment, a PEM private key and its certificate (chain), osslsigncode
+# environment, the private key and its certificate (chain, PEM), osslsigncode
 # gives each program an Authenticode signature before it is packed, and the
 # installer one once it is made: SHA-256, the product's name and home page, and
 # the time of the source as the signing time, so that one RSA key gives the same
 # bytes in every build (its PKCS #1 v1.5 signatures hold nothing random; an
-# ECDSA signature differs at each run). DIALOGUES_AUTHENTICODE_TIMESTAMP, the
-# URL of a timestamp authority, adds its countersignature, which needs the
-# network and holds the authority's time, and so differs at each run.
+# ECDSA signature differs at each run). The key is a PEM file, or a PKCS #11 URI
+# ("pkcs11:token=...;object=...") of a key on a hardware token or in a cloud
+# service, reached through the PKCS #11 module DIALOGUES_AUTHENTICODE_PKCS11_MODULE
+# and OpenSSL's pkcs11 engine. DIALOGUES_AUTHENTICODE_PASSWORD_FILE names a file
+# holding the key file's passphrase or the token's PIN.
+# DIALOGUES_AUTHENTICODE_TIMESTAMP, the URL of an RFC 3161 timestamp authority,
+# adds its countersignature, which holds the authority's time, and so differs
+# at each run.
 find_program(ZIP zip REQUIRED)
 find_program(WIXL wixl REQUIRED)
 find_program(MSIBUILD msibuild REQUIRED)
@@ -42,6 +47,23 @@ elseif(NOT (authenticode_key STREQUAL "") AND (authenticode_certificate STREQUAL
 elseif(NOT authenticode_key STREQUAL "")
   find_program(OSSLSIGNCODE osslsigncode REQUIRED)
 endif()
+# A URI's ";" stays in the one argument.
+string(REPLACE ";" "\\;" escaped_key "${authenticode_key}")
+set(authenticode_key_options -key "${escaped_key}")
+set(pkcs11_module "$ENV{DIALOGUES_AUTHENTICODE_PKCS11_MODULE}")
+if(authenticode_key MATCHES "^pkcs11:")
+  if(NOT EXISTS "${pkcs11_module}")
+    message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_KEY is a PKCS #11 URI: DIALOGUES_AUTHENTICODE_PKCS11_MODULE "
+                        "must name the token's PKCS #11 module, not \"${pkcs11_module}\"")
+  endif()
+  list(PREPEND authenticode_key_options -pkcs11module ${pkcs11_module})
+elseif(NOT pkcs11_module STREQUAL "")
+  message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_PKCS11_MODULE is set, but DIALOGUES_AUTHENTICODE_KEY "
+                      "is no PKCS #11 URI (pkcs11:...)")
+endif()
+if(NOT "$ENV{DIALOGUES_AUTHENTICODE_PASSWORD_FILE}" STREQUAL "")
+  list(APPEND authenticode_key_options -readpass $ENV{DIALOGUES_AUTHENTICODE_PASSWORD_FILE})
+endif()
 
 # sign(FILE): FILE signed in place, when a key is given.
 function(sign file)
@@ -53,7 +75,7 @@ function(sign file)
     set(timestamp -ts "$ENV{DIALOGUES_AUTHENTICODE_TIMESTAMP}")
   endif()
   file(REMOVE ${file}.signed)
-  execute_process(COMMAND ${OSSLSIGNCODE} sign -key ${authenticode_key}
+  execute_process(COMMAND ${OSSLSIGNCODE} sign ${authenticode_key_options}
                           -certs ${authenticode_certificate} -h sha256
                           -n ${CPACK_PACKAGE_INSTALL_DIRECTORY} -i ${CPACK_PACKAGE_HOMEPAGE_URL}
                           -time ${CPACK_WINDOWS_SOURCE_DATE_EPOCH} ${timestamp}
