@@ -23,20 +23,26 @@ const server = createServer((request, response) => {
   const parts = [];
   request.on('data', (part) => parts.push(part));
   request.on('end', () => {
-    if (request.method !== 'POST' || request.headers['content-type'] !== 'application/timestamp-query') {
+    if (
+      request.method !== 'POST' ||
+      request.headers['content-type'] !== 'application/timestamp-query'
+    ) {
       response.writeHead(400, { 'Content-Type': 'text/plain' }).end('not a timestamp query\n');
       return;
     }
     // openssl reads and writes files: its standard streams here are sockets.
     const folder = mkdtempSync(join(tmpdir(), 'timestamp-'));
+    const [query, answer] = [join(folder, 'query'), join(folder, 'reply')];
     try {
-      writeFileSync(join(folder, 'query'), Buffer.concat(parts));
-      execFileSync('openssl', ['ts', '-reply', '-config', config, '-queryfile', join(folder, 'query'),
-        '-out', join(folder, 'reply')], { stdio: 'pipe' });
-      const reply = readFileSync(join(folder, 'reply'));
+      writeFileSync(query, Buffer.concat(parts));
+      const options = ['-config', config, '-queryfile', query, '-out', answer];
+      execFileSync('openssl', ['ts', '-reply', ...options], { stdio: 'pipe' });
+      const reply = readFileSync(answer);
       response.writeHead(200, { 'Content-Type': 'application/timestamp-reply' }).end(reply);
     } catch (error) {
-      response.writeHead(500, { 'Content-Type': 'text/plain' }).end(`openssl ts -reply failed:\n${error.stderr}`);
+      response
+        .writeHead(500, { 'Content-Type': 'text/plain' })
+        .end(`openssl ts -reply failed:\n${error.stderr}`);
     } finally {
       rmSync(folder, { recursive: true, force: true });
     }
@@ -45,7 +51,10 @@ const server = createServer((request, response) => {
 server.listen(0, '127.0.0.1', () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);
 });
-setTimeout(() => {
-  console.error(`the timestamp authority ends after ${seconds} s`);
-  process.exit(0);
-}, Number(seconds) * 1000).unref();
+setTimeout(
+  () => {
+    console.error(`the timestamp authority ends after ${seconds} s`);
+    process.exit(0);
+  },
+  Number(seconds) * 1000,
+).unref();
