@@ -101,7 +101,7 @@ endfunction()
 # the label "dialogue". Their suites are named after the program, capitalised
 # (Fourfunction, FourfunctionFaults, ...).
 function(add_dialogue_test program_path)
-  if(NOT DIALOGUES_TESTS)
+  if(NOT BUILD_TESTING)
     return()
   endif()
   cmake_path(GET program_path FILENAME program)
