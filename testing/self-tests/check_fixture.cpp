@@ -41,7 +41,8 @@ int main() {
   if constexpr (kind == Kind::dying) {
     return 3;
   }
-  if constexpr (kind == Kind::writable_relocations) {
+  // Not if constexpr: the function stays used, whatever the kind.
+  if (kind == Kind::writable_relocations) {
     dl_iterate_phdr(unprotect_relocations, nullptr);
   }
   if constexpr (kind == Kind::extra_import) {
