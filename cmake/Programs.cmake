@@ -134,8 +134,7 @@ function(add_dialogue_test program_path)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " runner)
     set(runner_environment ENVIRONMENT "DIALOGUE_RUNNER=${runner}")
   endif()
-  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS dialogue ${runner_environment})
+  discover_tests(${program}_test LABELS dialogue ${runner_environment})
   # No run opens, stats or controls a descriptor: the program imports nothing
   # that could (a coverage build's counters are written with stdio). A property
   # of the build, so not checked again for installed programs, which may be
