@@ -119,8 +119,8 @@ function(add_dialogue_test program_path)
   set_target_properties(${program}_test PROPERTIES
                         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder} LINK_DEPENDS ${table})
   target_link_libraries(${program}_test PRIVATE dialogue_tables dialogues_settings)
-  target_compile_definitions(${program}_test PRIVATE PROGRAM_NAME="${program}"
-                             DIALOGUE_SUITE=${initial}${rest} DIALOGUE_TABLE="${table}")
+  target_compile_definitions(${program}_test PRIVATE DIALOGUE_SUITE=${initial}${rest}
+                             DIALOGUE_TABLE="${table}")
   if(DIALOGUES_INSTALLED_PROGRAMS)
     target_compile_definitions(${program}_test PRIVATE
                                PROGRAM_PATH="${DIALOGUES_INSTALLED_PROGRAMS}/${program}")

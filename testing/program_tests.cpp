@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The dialogue tests of one program, as its table gives them
 // (testing/dialogue_table.hpp). The build compiles this file once for each
-// program, with PROGRAM_PATH, PROGRAM_NAME, DIALOGUE_TABLE (the table's path)
+// program, with PROGRAM_PATH, DIALOGUE_TABLE (the table's path)
 // and DIALOGUE_SUITE (the name, capitalised, that begins every suite's name).
 #include <gtest/gtest.h>
 
