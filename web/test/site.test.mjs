@@ -100,18 +100,20 @@ for (const kind of BROWSERS) {
             await page.goto(`${url}${folder}/?program=signum`);
             await expectScreen(page, conversations.signum[0][0]);
           };
-          const controlled = () =>
-            page.waitForFunction(() => navigator.serviceWorker.controller !== null, undefined, {
-              timeout: 10000,
-              polling: 50,
-            });
+          const controlled = (folder) =>
+            page
+              .waitForFunction(() => navigator.serviceWorker.controller !== null, undefined, {
+                timeout: 10000,
+                polling: 50,
+              })
+              .catch(() => assert.fail(`no service worker controls /${folder}/ after 10 s`));
 
           await visit('a');
-          await controlled();
+          await controlled('a');
           const [olderOfA, ...others] = await caches();
           assert.deepEqual(others, []);
           await visit('b');
-          await controlled();
+          await controlled('b');
           await page.evaluate(async () =>
             (await window.caches.open('another application')).put('/kept', new Response('kept')),
           );
