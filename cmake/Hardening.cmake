@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: MIT
-# Preprocessor flags from the environment, and the hardening of every optimised
-# build for ELF targets: a stack protector, fortified C library calls, stack
-# clash protection, control-flow protection where the target has it, position
-# independence, full RELRO and immediate binding.
+# Preprocessor flags from the environment, and the hardening of every build for
+# ELF targets, whatever its build type (distributions configure with none, or
+# "None", and flags of their own): a stack protector, stack clash protection,
+# control-flow protection where the target has it, position independence, full
+# RELRO and immediate binding; and fortified C library calls where the build
+# optimises, as they need (not in a Debug build, which keeps -O0 for the
+# debugger).
 #
 # The hardening goes in front of the user's flags, so that CPPFLAGS, CXXFLAGS
 # and LDFLAGS can still override any part of it.
@@ -13,14 +16,15 @@ include(CheckPIESupported)
 # configuration, but not CPPFLAGS: take those the same way.
 set(DIALOGUES_CPPFLAGS "$ENV{CPPFLAGS}" CACHE STRING
     "C preprocessor flags for every compilation, taken from CPPFLAGS at the first configuration")
-option(DIALOGUES_HARDENING "Harden the optimised builds of ELF targets" ON)
+option(DIALOGUES_HARDENING "Harden the builds of ELF targets" ON)
 
 set(hardening_compile_flags "")
 set(hardening_link_flags "")
-if(DIALOGUES_HARDENING AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF"
-   AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+if(DIALOGUES_HARDENING AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  set(user_flags "${DIALOGUES_CPPFLAGS} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}")
   # A _FORTIFY_SOURCE of the user's own replaces ours rather than redefining it.
-  if(NOT "${DIALOGUES_CPPFLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
+  if(user_flags MATCHES "(^| )-O([1-9sgz]|fast)?( |$)" AND NOT user_flags MATCHES "_FORTIFY_SOURCE")
     list(APPEND hardening_compile_flags -D_FORTIFY_SOURCE=2)
   endif()
   list(APPEND hardening_compile_flags -fstack-protector-strong)

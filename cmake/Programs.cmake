@@ -101,7 +101,7 @@ endfunction()
 # the label "dialogue". Their suites are named after the program, capitalised
 # (Fourfunction, FourfunctionFaults, ...).
 function(add_dialogue_test program_path)
-  if(NOT DIALOGUES_TESTS)
+  if(NOT BUILD_TESTING)
     return()
   endif()
   cmake_path(GET program_path FILENAME program)
@@ -119,8 +119,8 @@ function(add_dialogue_test program_path)
   set_target_properties(${program}_test PROPERTIES
                         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder} LINK_DEPENDS ${table})
   target_link_libraries(${program}_test PRIVATE dialogue_tables dialogues_settings)
-  target_compile_definitions(${program}_test PRIVATE PROGRAM_NAME="${program}"
-                             DIALOGUE_SUITE=${initial}${rest} DIALOGUE_TABLE="${table}")
+  target_compile_definitions(${program}_test PRIVATE DIALOGUE_SUITE=${initial}${rest}
+                             DIALOGUE_TABLE="${table}")
   if(DIALOGUES_INSTALLED_PROGRAMS)
     target_compile_definitions(${program}_test PRIVATE
                                PROGRAM_PATH="${DIALOGUES_INSTALLED_PROGRAMS}/${program}")
@@ -134,8 +134,7 @@ function(add_dialogue_test program_path)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " runner)
     set(runner_environment ENVIRONMENT "DIALOGUE_RUNNER=${runner}")
   endif()
-  gtest_discover_tests(${program}_test DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS dialogue ${runner_environment})
+  discover_tests(${program}_test LABELS dialogue ${runner_environment})
   # No run opens, stats or controls a descriptor: the program imports nothing
   # that could (a coverage build's counters are written with stdio). A property
   # of the build, so not checked again for installed programs, which may be

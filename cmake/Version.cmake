@@ -73,3 +73,5 @@ endif()
 set(DIALOGUES_VERSION ${DIALOGUES_VERSION} CACHE INTERNAL "The version in every artefact's name")
 set(DIALOGUES_PACKAGE_VERSION ${DIALOGUES_PACKAGE_VERSION} CACHE INTERNAL
     "The version of the Debian and RPM packages")
+
+include(${CMAKE_CURRENT_LIST_DIR}/SourcePackages.cmake)

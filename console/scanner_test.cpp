@@ -150,7 +150,10 @@ const Case cases[] = {
     {"1e99999999999999999999999", {{Read::real, infinity}}, ""},
     {"-1e50", {{Read::real, -infinity}}, ""},
     {"1e-99999999999999999999999", {{Read::real, 0}}, ""},
-    // Exponents saturate: 2^64 + 1 must not wrap around to 1.
+    // Exponents saturate: 19 digits pass the largest 64-bit integer, and 2^64 + 1
+    // must not wrap around to 1.
+    {"1e9999999999999999999", {{Read::real, infinity}}, ""},
+    {"1e-9999999999999999999", {{Read::real, 0}}, ""},
     {"1e18446744073709551617", {{Read::real, infinity}}, ""},
     {"1e-18446744073709551617", {{Read::real, 0}}, ""},
     {"2.5 +", {{Read::real, 2.5}, {Read::real, 0}}, "+"},

@@ -33,13 +33,24 @@ constexpr int error_descriptor = 2;
 // The status with which Windows ends a program at Ctrl-C.
 constexpr int interrupted_status = static_cast<int>(STATUS_CONTROL_C_EXIT);
 
-// Set by the console control handler, on its thread, as it ends the program.
+// The console control handler and the writers agree through these: the
+// handler sets the flag, signals the event and then, where the console's code
+// page was switched, takes the lock, which a write holds for its one _write.
+// A write that has begun so ends before the code page is given back, and one
+// that takes the lock after the flag was set writes nothing and ends the
+// program as the handler does. The handler keeps the lock until the process
+// has ended.
 constinit std::atomic<bool> control_event_came{false};
+constinit SRWLOCK write_lock = SRWLOCK_INIT;
+HANDLE control_event_signal = nullptr;
+
+// How long a console read that gave no bytes waits for the control handler
+// before it is taken for the end of the input (Ctrl-Z): Windows ends such a
+// read at Ctrl-C as it starts the handler on a thread of its own.
+constexpr DWORD control_handler_start = 200;
 
 // Windows' _read and _write give no EAGAIN, so nothing is waited for; were one
-// to come, it would be reported as the failure it then is. A read that Ctrl-C
-// cuts short gives no bytes with ERROR_OPERATION_ABORTED, or fails, while the
-// control handler starts on its own thread.
+// to come, it would be reported as the failure it then is.
 struct SystemCalls {
   static constexpr std::size_t largest_transfer = INT_MAX;
   static int read(int descriptor, char* into, std::size_t size) {
@@ -47,11 +58,26 @@ struct SystemCalls {
     return _read(descriptor, into, static_cast<unsigned>(size));
   }
   static int write(int descriptor, const char* bytes, std::size_t size) {
-    return _write(descriptor, bytes, static_cast<unsigned>(size));
+    AcquireSRWLockExclusive(&write_lock);
+    if (control_event_came.load()) {
+      end_program(interrupted_status);
+    }
+    const int written = _write(descriptor, bytes, static_cast<unsigned>(size));
+    ReleaseSRWLockExclusive(&write_lock);
+    return written;
   }
   static bool wait(int, Readiness) { return false; }
+  // After a read that gave no bytes or failed: the handler's flag decides, as
+  // soon as the handler has started, for which a console read waits a moment.
+  // ERROR_OPERATION_ABORTED, which msvcrt's _read leaves from the console's
+  // read that Ctrl-C ended, decides where the handler starts later still.
   static bool interrupted() {
-    return GetLastError() == ERROR_OPERATION_ABORTED || control_event_came.load();
+    const bool aborted = GetLastError() == ERROR_OPERATION_ABORTED;
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0) {
+      WaitForSingleObject(control_event_signal, control_handler_start);
+    }
+    return control_event_came.load() || aborted;
   }
 };
 
@@ -67,11 +93,14 @@ struct SystemCalls {
 // The control handler, registered whatever the descriptors are, ends the
 // program at Ctrl-C, Ctrl-Break and the closing of the console's window, with
 // the status Windows' own handler gives at Ctrl-C (Wine's gives 0), after
-// giving the code page back; the main thread may meanwhile be anywhere, a
-// console read that the event cut short included.
+// giving the code page back once no write is under way; the main thread may
+// meanwhile be anywhere, a console read that the event cut short included.
+// Logoff and shutdown, which reach only the programs of a service's console
+// (interactive ones are ended first), go on to Windows' own handler.
 class UnicodeConsole {
  public:
   UnicodeConsole() {
+    control_event_signal = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(end_on_control_event, TRUE);
     DWORD mode = 0;
     if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0) {
@@ -91,8 +120,9 @@ class UnicodeConsole {
   }
 
  private:
-  // Runs on a thread of its own, and does not return.
-  static BOOL WINAPI end_on_control_event(DWORD);
+  // Runs on a thread of its own, and returns only for the events it leaves
+  // to the next handler.
+  static BOOL WINAPI end_on_control_event(DWORD event);
 
   UINT previous_code_page_ = 0;
 };
@@ -101,8 +131,15 @@ class UnicodeConsole {
 // the last output has been flushed at exit.
 [[gnu::init_priority(101)]] UnicodeConsole unicode_console;
 
-BOOL WINAPI UnicodeConsole::end_on_control_event(DWORD) {
+BOOL WINAPI UnicodeConsole::end_on_control_event(DWORD event) {
+  if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    return FALSE;
+  }
   control_event_came.store(true);
+  SetEvent(control_event_signal);
+  if (unicode_console.previous_code_page_ != 0) {
+    AcquireSRWLockExclusive(&write_lock);
+  }
   end_program(interrupted_status);
 }
 #else

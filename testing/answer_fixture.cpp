@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A dialogue for the harness's own tests, on the console layer's transfers: it
-// writes a prompt, then the answer line it reads, or reports a read error as
-// the programs do. Built with FIXTURE_KIND exiting, it then exits; each other
-// kind adds one fault, which every check of the harness must fail: dying is
-// killed by SIGTERM instead of exiting, complaining writes to standard error
-// as it ends, and overrunning writes a line beyond its answer.
+// writes a prompt, then the answer line it reads, or reports a read or write
+// error as the programs do. Built with FIXTURE_KIND exiting, it then exits;
+// each other kind adds one fault, which the checks that can see it must fail:
+// dying is killed by SIGTERM instead of exiting, complaining writes to
+// standard error as it ends, overrunning writes a line beyond its answer,
+// overreading reads its input a byte at a time, and ignoring exits with
+// status 0 after a write error.
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <span>
@@ -16,7 +19,7 @@
 
 namespace {
 
-enum class Kind { exiting, dying, complaining, overrunning };
+enum class Kind { exiting, dying, complaining, overrunning, overreading, ignoring };
 constexpr Kind kind = Kind::FIXTURE_KIND;
 
 [[noreturn]] void end(int status) {
@@ -30,19 +33,25 @@ constexpr Kind kind = Kind::FIXTURE_KIND;
   std::_Exit(status);
 }
 
+[[noreturn]] void end_on_write_error() {
+  console::write_diagnostic(FIXTURE_NAME, "write error", errno);
+  end(kind == Kind::ignoring ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
 }  // namespace
 
 int main() {
   console::StandardOutput output;
   const std::string_view prompt = "Number: ";
   if (!output.write_all(prompt)) {
-    end(EXIT_FAILURE);
+    end_on_write_error();
   }
   char line[256];
+  const std::size_t most_at_once = kind == Kind::overreading ? 1 : sizeof line;
   std::size_t length = 0;
   while (length < sizeof line && (length == 0 || line[length - 1] != '\n')) {
-    const console::Received received =
-        console::StandardInput{}.read_some(std::span(line).subspan(length));
+    const console::Received received = console::StandardInput{}.read_some(
+        std::span(line).subspan(length, std::min(most_at_once, sizeof line - length)));
     if (received.failed) {
       console::write_diagnostic(FIXTURE_NAME, "read error", errno);
       end(EXIT_FAILURE);
@@ -52,5 +61,8 @@ int main() {
     }
     length += received.count;
   }
-  end(output.write_all(std::span<const char>(line, length)) ? EXIT_SUCCESS : EXIT_FAILURE);
+  if (!output.write_all(std::span<const char>(line, length))) {
+    end_on_write_error();
+  }
+  end(EXIT_SUCCESS);
 }

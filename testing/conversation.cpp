@@ -33,8 +33,19 @@ bool connect_terminal(PipedProgram& program, Conversation::Channel channel) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   tcsetattr(console.get(), TCSANOW, &settings);
-  if (channel == Conversation::Channel::non_blocking_terminal) {
+  const bool non_blocking = channel == Conversation::Channel::non_blocking_terminal;
+  if (non_blocking) {
     make_non_blocking(console);
+  }
+  // Read back: a conversation proves something only on the terminal it was
+  // meant for.
+  termios set{};
+  if (tcgetattr(console.get(), &set) != 0 || (set.c_lflag & ECHO) != 0 ||
+      (set.c_oflag & OPOST) != 0 || (set.c_lflag & ICANON) == 0) {
+    ADD_FAILURE() << "the terminal is not line-editing without echo and output translation";
+  }
+  if (is_non_blocking(console) != non_blocking) {
+    ADD_FAILURE() << "the terminal is " << (non_blocking ? "not " : "") << "non-blocking";
   }
   program.output.write_end = duplicate(console);
   program.input.read_end = std::move(console);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The harness's own tests: each check passes a fixture that answers and exits
-// with status 0 (or 1 at a read error), and fails the same fixture with one
-// fault: killed by a signal after the same output, which the harness sees as
-// status 128 + 15; writing to standard error; or writing beyond its answer.
+// with status 0 (or 1 at a read or write error), and fails the same fixture
+// with one fault that it can see: killed by a signal after the same output,
+// which the harness sees as status 128 + 15; writing to standard error;
+// writing beyond its answer; reading its answer a byte at a time; or exiting
+// with status 0 after a write error.
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -10,7 +12,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -41,20 +45,48 @@ const Check checks[] = {
     {"LateAnswers", [](const char* path) { expect_late_answers(path, answer); }},
     {"SlowlyDrainedOutput", [](const char* path) { expect_slowly_drained_output(path, answer); }},
     {"FewTransfers", [](const char* path) { expect_few_transfers(path, answer); }},
+    {"WriteError",
+     [](const char* path) { expect_write_error(path, answer.input, OutputTo::full_device); }},
 };
 
-// A fixture with one fault, and what every failure it causes must show of it.
+// A fixture with one fault, what every failure it causes must show of it, and
+// the checks that must fail it: every check, unless some are named.
 struct Fault {
   const char* name;
   const char* path;
   const char* shown;
+  std::vector<std::string_view> failed_by = {};
 };
 
 const Fault faults[] = {
     {"KilledByASignal", DYING_FIXTURE_PATH, "143"},
     {"WritingToStandardError", COMPLAINING_FIXTURE_PATH, "a stray diagnostic"},
-    {"WritingBeyondItsAnswer", OVERRUNNING_FIXTURE_PATH, "and more"},
+    // On the full device, the line beyond the answer goes nowhere.
+    {"WritingBeyondItsAnswer",
+     OVERRUNNING_FIXTURE_PATH,
+     "and more",
+     {"Table", "Conversation", "TerminalConversation", "ReadError", "LateAnswers",
+      "SlowlyDrainedOutput", "FewTransfers"}},
+    {"ReadingAByteAtATime", OVERREADING_FIXTURE_PATH, "reads of the input", {"FewTransfers"}},
+    {"ExitingWith0AfterAWriteError",
+     IGNORING_FIXTURE_PATH,
+     "the exit status after a write error",
+     {"WriteError"}},
 };
+
+// Each fault with each check that must fail it.
+std::vector<std::tuple<Check, Fault>> checks_and_faults() {
+  std::vector<std::tuple<Check, Fault>> pairs;
+  for (const Fault& fault : faults) {
+    for (const Check& check : checks) {
+      if (fault.failed_by.empty() || std::find(fault.failed_by.begin(), fault.failed_by.end(),
+                                               check.name) != fault.failed_by.end()) {
+        pairs.emplace_back(check, fault);
+      }
+    }
+  }
+  return pairs;
+}
 
 void PrintTo(const Check& check, std::ostream* out) {
   *out << check.name;
@@ -127,9 +159,7 @@ std::string check_and_fault_name(const ::testing::TestParamInfo<std::tuple<Check
   return std::string(std::get<0>(pair.param).name) + "_" + std::get<1>(pair.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(, HarnessFaults,
-                         ::testing::Combine(::testing::ValuesIn(checks),
-                                            ::testing::ValuesIn(faults)),
+INSTANTIATE_TEST_SUITE_P(, HarnessFaults, ::testing::ValuesIn(checks_and_faults()),
                          check_and_fault_name);
 
 TEST(HarnessRuns, GiveADeathBySignalAs128PlusItsNumber) {

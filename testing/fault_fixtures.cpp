@@ -254,6 +254,14 @@ void expect_read_error(const char* path, UnreadableInput input, std::string_view
   EXPECT_EQ(run.output, as_written(prompts));
 }
 
+void expect_write_error(const char* path, std::string_view input, OutputTo output_to) {
+  const Run run = run_program(path, input, output_to);
+  const char* const reason =
+      output_to == OutputTo::full_device ? "No space left on device" : "Bad file descriptor";
+  EXPECT_EQ(run.error, as_written(program_name(path) + ": write error: " + reason + "\n"));
+  EXPECT_EQ(run.status, 1) << "the exit status after a write error";
+}
+
 void expect_late_answers(const char* path, const Dialogue& dialogue) {
   const std::size_t half = dialogue.input.size() / 2;
   const Run run =

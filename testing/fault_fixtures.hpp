@@ -45,6 +45,11 @@ Run run_with_slowly_drained_output(const char* path, std::string_view input,
 // first read.
 void expect_read_error(const char* path, UnreadableInput input, std::string_view prompts);
 
+// Expects "<program>: write error: <reason>" on standard error and status 1
+// when standard output is the full device or a closed descriptor (`output_to`)
+// and `input` is typed.
+void expect_write_error(const char* path, std::string_view input, OutputTo output_to);
+
 // Expects the dialogue's output, nothing on standard error and status 0 when
 // its input arrives late on a non-blocking pipe, in two pieces each held back
 // 0.3 s after the program began to wait; and that the program used far less

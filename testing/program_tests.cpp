@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The dialogue tests of one program, as its table gives them
 // (testing/dialogue_table.hpp). The build compiles this file once for each
-// program, with PROGRAM_PATH, PROGRAM_NAME, DIALOGUE_TABLE (the table's path)
+// program, with PROGRAM_PATH, DIALOGUE_TABLE (the table's path)
 // and DIALOGUE_SUITE (the name, capitalised, that begins every suite's name).
 #include <gtest/gtest.h>
 
@@ -36,19 +36,14 @@ DIALOGUE_TABLE_TEST(DIALOGUE_SUITE, dialogues());
 DIALOGUE_FAULT_TESTS(SUITE_NAMED(DIALOGUE_SUITE, Faults), table->first_prompts,
                      dialogues()[table->fault_row]);
 
-void expect_write_error(dialogue_testing::OutputTo output_to, const char* reason) {
-  const auto run =
-      dialogue_testing::run_program(PROGRAM_PATH, dialogues()[table->fault_row].input, output_to);
-  EXPECT_EQ(run.error, std::string(PROGRAM_NAME ": write error: ") + reason + "\n");
-  EXPECT_EQ(run.status, 1);
-}
-
 TEST(SUITE_NAMED(DIALOGUE_SUITE, Output), FullDeviceIsAWriteError) {
-  expect_write_error(dialogue_testing::OutputTo::full_device, "No space left on device");
+  dialogue_testing::expect_write_error(PROGRAM_PATH, dialogues()[table->fault_row].input,
+                                       dialogue_testing::OutputTo::full_device);
 }
 
 TEST(SUITE_NAMED(DIALOGUE_SUITE, Output), ClosedOutputIsAWriteError) {
-  expect_write_error(dialogue_testing::OutputTo::closed, "Bad file descriptor");
+  dialogue_testing::expect_write_error(PROGRAM_PATH, dialogues()[table->fault_row].input,
+                                       dialogue_testing::OutputTo::closed);
 }
 
 // One conversation on one channel.

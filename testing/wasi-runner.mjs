@@ -6,7 +6,9 @@
 //
 // The module gets this process's standard input, output and error (descriptors
 // 0, 1 and 2), no arguments but its own name, no environment and no folder, and
-// this process exits with the module's exit status.
+// this process exits with the module's exit status. A module that cannot be
+// loaded, instantiated or started, or that traps, ends it with one line on
+// standard error and status 127.
 //
 // Node's own streams for the descriptors are never made: for a pipe they would
 // set O_NONBLOCK on it, which the module shares with this process's caller,
@@ -21,11 +23,18 @@ import { basename } from "node:path";
 const { process } = globalThis;
 
 function fail(message, status) {
-  writeSync(2, `wasi-runner: ${message}\n`);
+  writeSync(2, `wasi-runner: ${message.replace(/\s*\n\s*/g, " ")}\n`);
   process.exit(status);
 }
 
 process.removeAllListeners("warning");
+// Node opens its inspector on 127.0.0.1:9229 at SIGUSR1, for any local user to
+// connect to. A listener takes the signal from it, and removing the listener
+// gives the signal back its default action: the runner ends by SIGUSR1, at
+// once even while the module waits in a read, as a native program does.
+const noInspector = () => {};
+process.on("SIGUSR1", noInspector);
+process.off("SIGUSR1", noInspector);
 const { WASI } = await import("node:wasi");
 
 if (process.argv.length !== 3) {
@@ -55,4 +64,12 @@ try {
 } catch (error) {
   fail(`${path}: ${error.message}`, 127);
 }
-process.exit(wasi.start(instance));
+// A trap (unreachable, a stack overflow) or a missing _start or memory export
+// is thrown here.
+let status;
+try {
+  status = wasi.start(instance);
+} catch (error) {
+  fail(`${path}: ${error}`, 127);
+}
+process.exit(status);

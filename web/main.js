@@ -10,6 +10,10 @@ import { ProgramTerminal } from './terminal.js';
 const query = new URLSearchParams(window.location.search);
 const name = query.get('program');
 const fromFile = window.location.protocol === 'file:';
+// Inside another page (&embed), which keeps the focus and the scroll where
+// its reader put them, and which the page tells the height it needs.
+const inAnotherPage = query.has('embed');
+const mayTakeFocus = () => !inAnotherPage || document.hasFocus();
 
 const element = (id) => document.getElementById(id);
 
@@ -163,7 +167,9 @@ function showState(state, detail) {
       range.setStartAfter(answers[answers.length - 1]);
     }
     element('outcome').textContent = range.toString();
-    element('run-again').focus();
+    if (mayTakeFocus()) {
+      element('run-again').focus();
+    }
   }
 }
 
@@ -185,6 +191,19 @@ function fitToVisibleHeight() {
     }
   };
   viewport?.addEventListener('resize', update);
+}
+
+// Tells the page around this one the height of this page's content, as
+// {dialoguesHeight: PIXELS}, at once and at every change (which a browser
+// may hold back while the frame is out of view).
+function tellHeightToHost() {
+  const tell = () =>
+    window.parent.postMessage(
+      { dialoguesHeight: Math.ceil(document.body.getBoundingClientRect().height) },
+      '*',
+    );
+  tell();
+  new ResizeObserver(tell).observe(document.body);
 }
 
 function transcriptText(terminal) {
@@ -220,8 +239,10 @@ async function openProgram() {
     return; // index.html says so
   }
   showState('loading');
-  showReading(entry);
-  fitToVisibleHeight();
+  if (!inAnotherPage) {
+    showReading(entry);
+    fitToVisibleHeight();
+  }
   if (typeof WebAssembly !== 'object') {
     showProblem(`${name} cannot run here: this browser has no WebAssembly.`);
     return;
@@ -252,9 +273,13 @@ async function openProgram() {
     ending = '';
     element('notice').textContent = '';
     const running = terminal.run(); // makes the line editable at once
-    terminal.focus();
-    // The terminal and its controls in view, on a short screen too.
-    element('terminal').closest('section').scrollIntoView({ block: 'nearest' });
+    if (mayTakeFocus()) {
+      terminal.focus();
+    }
+    if (!inAnotherPage) {
+      // The terminal and its controls in view, on a short screen too.
+      element('terminal').closest('section').scrollIntoView({ block: 'nearest' });
+    }
     return running.catch((error) => showProblem(`${name} failed: ${error.message}`));
   };
   const typing = (action) => () => {
@@ -275,10 +300,17 @@ async function openProgram() {
   run();
 }
 
+function start() {
+  if (inAnotherPage && window.parent !== window) {
+    tellHeightToHost();
+  }
+  openProgram();
+}
+
 if (name !== null) {
   if (document.readyState === 'loading') {
-    document.addEventListener('DOMContentLoaded', openProgram);
+    document.addEventListener('DOMContentLoaded', start);
   } else {
-    openProgram();
+    start();
   }
 }

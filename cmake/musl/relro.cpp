@@ -4,9 +4,16 @@
 // relocated; musl's leaves it writable, so that the GOT, .init_array,
 // .fini_array and .dynamic of the program could still be overwritten. This
 // constructor, which runs after the relocation and before main, makes the
-// segment's pages read-only (cmake/musl/relro_pages.hpp), or stops the program.
+// segment's pages read-only (cmake/musl/relro_pages.hpp). Where mprotect is
+// refused (as under a strict seccomp filter), the program does not start: it
+// ends as a loader ends a program it cannot start, with one line on standard
+// error and the status 127.
+#include <errno.h>
 #include <sys/auxv.h>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "relro_pages.hpp"
 
@@ -33,7 +40,15 @@ namespace {
       musl_startup::read_only_pages(headers, __ehdr_start.e_phnum, getauxval(AT_PAGESZ));
   if (pages.end > pages.start && mprotect(reinterpret_cast<void*>(base + pages.start),
                                           pages.end - pages.start, PROT_READ) != 0) {
-    __builtin_trap();
+    const char* const line[] = {program_invocation_short_name,
+                                ": cannot make the relocations read-only: ", std::strerror(errno),
+                                "\n"};
+    for (const char* const part : line) {
+      if (write(STDERR_FILENO, part, std::strlen(part)) < 0) {
+        break;
+      }
+    }
+    _exit(127);
   }
 }
 

@@ -6,8 +6,8 @@
 #   folder's contents under Program Files for all users and puts that
 #   folder on the system's PATH. wixl builds it from dialogues.wxs.in, with a
 #   64-bit component for each staged file; msibuild then adds what wixl cannot
-#   express: the user interface, the PATH entry, and the programs' versions in
-#   the File table.
+#   express: the user interface, the PATH entry, the programs' versions in
+#   the File table, and the upgrade of a product of the same version.
 # Both are the same bytes in every build of one source: every file has the
 # time of the source, the zip lists them in order and without owners, wixl
 # runs at that time, which it writes into the installer, and the installer's
@@ -16,14 +16,19 @@
 # the package's from what it holds.
 #
 # With DIALOGUES_AUTHENTICODE_KEY and DIALOGUES_AUTHENTICODE_CERT in the
-# environment, a PEM private key and its certificate (chain), osslsigncode
+# environment, the private key and its certificate (chain, PEM), osslsigncode
 # gives each program an Authenticode signature before it is packed, and the
 # installer one once it is made: SHA-256, the product's name and home page, and
 # the time of the source as the signing time, so that one RSA key gives the same
 # bytes in every build (its PKCS #1 v1.5 signatures hold nothing random; an
-# ECDSA signature differs at each run). DIALOGUES_AUTHENTICODE_TIMESTAMP, the
-# URL of a timestamp authority, adds its countersignature, which needs the
-# network and holds the authority's time, and so differs at each run.
+# ECDSA signature differs at each run). The key is a PEM file, or a PKCS #11 URI
+# ("pkcs11:token=...;object=...") of a key on a hardware token or in a cloud
+# service, reached through the PKCS #11 module DIALOGUES_AUTHENTICODE_PKCS11_MODULE
+# and OpenSSL's pkcs11 engine. DIALOGUES_AUTHENTICODE_PASSWORD_FILE names a file
+# holding the key file's passphrase or the token's PIN.
+# DIALOGUES_AUTHENTICODE_TIMESTAMP, the URL of an RFC 3161 timestamp authority,
+# adds its countersignature, which holds the authority's time, and so differs
+# at each run.
 find_program(ZIP zip REQUIRED)
 find_program(WIXL wixl REQUIRED)
 find_program(MSIBUILD msibuild REQUIRED)
@@ -42,6 +47,23 @@ elseif(NOT (authenticode_key STREQUAL "") AND (authenticode_certificate STREQUAL
 elseif(NOT authenticode_key STREQUAL "")
   find_program(OSSLSIGNCODE osslsigncode REQUIRED)
 endif()
+# A URI's ";" stays in the one argument.
+string(REPLACE ";" "\\;" escaped_key "${authenticode_key}")
+set(authenticode_key_options -key "${escaped_key}")
+set(pkcs11_module "$ENV{DIALOGUES_AUTHENTICODE_PKCS11_MODULE}")
+if(authenticode_key MATCHES "^pkcs11:")
+  if(NOT EXISTS "${pkcs11_module}")
+    message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_KEY is a PKCS #11 URI: DIALOGUES_AUTHENTICODE_PKCS11_MODULE "
+                        "must name the token's PKCS #11 module, not \"${pkcs11_module}\"")
+  endif()
+  list(PREPEND authenticode_key_options -pkcs11module ${pkcs11_module})
+elseif(NOT pkcs11_module STREQUAL "")
+  message(FATAL_ERROR "DIALOGUES_AUTHENTICODE_PKCS11_MODULE is set, but DIALOGUES_AUTHENTICODE_KEY "
+                      "is no PKCS #11 URI (pkcs11:...)")
+endif()
+if(NOT "$ENV{DIALOGUES_AUTHENTICODE_PASSWORD_FILE}" STREQUAL "")
+  list(APPEND authenticode_key_options -readpass $ENV{DIALOGUES_AUTHENTICODE_PASSWORD_FILE})
+endif()
 
 # sign(FILE): FILE signed in place, when a key is given.
 function(sign file)
@@ -53,7 +75,7 @@ function(sign file)
     set(timestamp -ts "$ENV{DIALOGUES_AUTHENTICODE_TIMESTAMP}")
   endif()
   file(REMOVE ${file}.signed)
-  execute_process(COMMAND ${OSSLSIGNCODE} sign -key ${authenticode_key}
+  execute_process(COMMAND ${OSSLSIGNCODE} sign ${authenticode_key_options}
                           -certs ${authenticode_certificate} -h sha256
                           -n ${CPACK_PACKAGE_INSTALL_DIRECTORY} -i ${CPACK_PACKAGE_HOMEPAGE_URL}
                           -time ${CPACK_WINDOWS_SOURCE_DATE_EPOCH} ${timestamp}
@@ -197,7 +219,16 @@ endforeach()
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${user_interface}
                 COMMAND_ERROR_IS_FATAL ANY)
 
+# MajorUpgrade removes the installed products of lower versions alone; a
+# snapshot and the release of one version carry the same ProductVersion and
+# different product codes, so the one installed over the other would leave two
+# entries in Settings. The rule that removes (WIX_UPGRADE_DETECTED) takes the
+# same version too (msidbUpgradeAttributesVersionMaxInclusive, 512, beside
+# MigrateFeatures, 1), a row that libmsi replaces but cannot update, as the
+# attributes are part of its key; a later version is still detected and refused.
 execute_process(COMMAND ${MSIBUILD} ${packages}.msi ${file_versions}
+  -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+  -q "INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('{${CPACK_WINDOWS_UPGRADE_CODE}}', '${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
   -q "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)"
   -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('ProgramsOnPath', '=-*PATH', '[INSTALLDIR];[~]', 'ProgramsOnPath')"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"

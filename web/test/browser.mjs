@@ -84,6 +84,15 @@ function firefoxPage(page) {
     },
     screenshot: (options) => page.screenshot(options),
     on: (event, listener) => page.on(event, listener),
+    mouse: { click: (x, y) => page.mouse.click(x, y) },
+    // Its frames, of other origins too, each with playwright's names above.
+    frames: () =>
+      page.frames().map((frame) => ({
+        url: () => frame.url(),
+        evaluate: (body, argument) => frame.evaluate(body, argument),
+        waitForFunction: (body, argument, { timeout, polling } = {}) =>
+          frame.waitForFunction(body, { timeout, polling }, argument),
+      })),
   };
 }
 

@@ -177,6 +177,24 @@ for (const kind of BROWSERS) {
         }));
     }
 
+    for (const selected of [false, true]) {
+      test(`Ctrl+Shift+C, the copy key of terminals, leaves the program running, ${selected ? 'over a selection' : 'with nothing selected'}`, () =>
+        run(`copy-key-${selected}`, async (page) => {
+          await page.goto(`${session.url}?program=passmark`);
+          await expectScreen(page, prompt('passmark'));
+          await typeKeys(page, '7');
+          if (selected) {
+            await page.evaluate(() =>
+              window.getSelection().selectAllChildren(document.getElementById('transcript')),
+            );
+          }
+          await page.keyboard.press('Control+Shift+C');
+          await page.evaluate(() => window.getSelection().removeAllRanges());
+          await page.click('#terminal');
+          await continueConversation(page, [['', '5\n'], [outcome('passmark')]]);
+        }));
+    }
+
     test('a pasted tab reaches the program, and so does each pasted line', () =>
       run('paste', async (page) => {
         await page.goto(`${session.url}?program=fourfunction`);
@@ -193,10 +211,10 @@ for (const kind of BROWSERS) {
       run('paste-controls', async (page) => {
         await page.goto(`${session.url}?program=signum`);
         await expectScreen(page, prompt('signum'));
-        await paste(page, '-\x01\x1b7\u009b');
+        await paste(page, '-\x01\x1b7\x7f\u009b');
         await expectScreen(page, `${prompt('signum')}-7`);
         const notice = await page.evaluate(() => document.getElementById('notice').textContent);
-        assert.match(notice, /\^A \^\[ M-\^\[/);
+        assert.match(notice, /^Left out \^A \^\[ \^\? M-\^\[:/);
         await continueConversation(page, [['', '\n'], ['-1']]);
       }));
 
@@ -210,26 +228,51 @@ for (const kind of BROWSERS) {
         await continueConversation(page, [['', '0x3\n'], [outcome('triequal')]]);
       }));
 
-    for (const [name, german] of [
-      ['fourfunction', conversations.fourfunction.map(([written]) => written)],
-      ['digitorder', [prompt('digitorder')]],
-      ['triequal', ['Auswertung']],
-    ]) {
+    // What each program writes in German, run by run (a run ends at an
+    // answer or at English text); the rest is English.
+    const german = {
+      fourfunction: conversations.fourfunction.map(([text]) => text),
+      progelement: [],
+      progtotal: [],
+      digitorder: [prompt('digitorder')],
+      digitmirror: [prompt('digitmirror')],
+      triequal: ['Auswertung'],
+      pairextremes: [],
+      trioextremes: [],
+      signum: [],
+      scoreremark: [],
+      letterband: [],
+      passmark: [prompt('passmark')],
+    };
+    for (const name of Object.keys(conversations)) {
       test(`${name}'s German is marked as German, the rest as English`, () =>
         run(`languages-${name}`, async (page) => {
           await converse(page, session.url, name, conversations[name]);
+          const runs = await page.evaluate(() => {
+            const found = [];
+            let last = null;
+            for (const piece of document.querySelectorAll(
+              '#transcript .output, #transcript .answer',
+            )) {
+              const language = piece.classList.contains('answer') ? 'answer' : piece.lang;
+              if (language === last?.language) {
+                last.text += piece.textContent;
+              } else {
+                last = { language, text: piece.textContent };
+                found.push(last);
+              }
+            }
+            return found;
+          });
           const marked = (language) =>
-            page.evaluate(
-              (lang) =>
-                [...document.querySelectorAll('#transcript .output')]
-                  .filter((piece) => piece.lang === lang)
-                  .map((piece) => piece.textContent),
-              language,
-            );
-          assert.deepEqual(await marked('de'), german);
-          const english = (await marked('en')).join('');
-          const all = conversations[name].map(([written]) => written).join('');
-          assert.equal(english.length + german.join('').length, all.length);
+            runs.filter((run) => run.language === language).map((run) => run.text);
+          assert.deepEqual(marked('de'), german[name]);
+          const all = conversations[name].map(([text]) => text).join('');
+          assert.equal(
+            marked('en').join('').length + marked('de').join('').length,
+            all.length,
+            `not all of ${JSON.stringify(all)} is marked de or en: ${JSON.stringify(runs)}`,
+          );
           assert.equal(await page.evaluate(() => document.querySelectorAll('main').length), 1);
         }));
     }

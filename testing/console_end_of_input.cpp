@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Ends fourfunction's input, named by the argument, at the console, as a user
+// does: types its operation and first number into this probe's console and,
+// at the second prompt, Ctrl-Z and Enter; then writes the program's exit
+// status and how long it took to end after the Ctrl-Z in one line: "Ctrl-Z:
+// status S, ended after M ms", or "Ctrl-Z: still running". The end of the input
+// is no interruption: the program must end with status 0, having taken the
+// missing answer for zero. The line goes out in one write, which a console
+// shows unbroken.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Types TEXT into the console's input, key by key, as a user would.
+void type(std::wstring_view text) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  for (const wchar_t key : text) {
+    INPUT_RECORD records[2]{};
+    for (INPUT_RECORD& record : records) {
+      record.EventType = KEY_EVENT;
+      record.Event.KeyEvent.wRepeatCount = 1;
+      record.Event.KeyEvent.uChar.UnicodeChar = key;
+      record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+    }
+    records[0].Event.KeyEvent.bKeyDown = TRUE;
+    DWORD written = 0;
+    WriteConsoleInputW(input, records, 2, &written);
+  }
+}
+
+// Whether the console's screen buffer shows TEXT anywhere.
+bool shown(std::string_view text) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (GetConsoleScreenBufferInfo(output, &screen) == 0) {
+    return false;
+  }
+  std::string characters(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, ' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterA(output, characters.data(), static_cast<DWORD>(characters.size()),
+                              COORD{0, 0}, &read);
+  return characters.find(text) != std::string::npos;
+}
+
+// Waits up to five seconds for TEXT to show.
+void wait_until_shown(std::string_view text) {
+  for (int wait = 0; wait != 100 && !shown(text); ++wait) {
+    Sleep(50);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: console_end_of_input PROGRAM\n");
+    return 2;
+  }
+  char line[96];
+  std::setvbuf(stdout, line, _IOFBF, sizeof line);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::string command_line = argv[1];
+  PROCESS_INFORMATION process{};
+  if (CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &process) == 0) {
+    std::printf("Ctrl-Z: %s does not start\n", argv[1]);
+    return 1;
+  }
+  wait_until_shown("Zeichen ein:");
+  type(L"+\r");
+  wait_until_shown("num 1:");
+  type(L"1\r");
+  wait_until_shown("num 2:");
+  const ULONGLONG typed = GetTickCount64();
+  type(L"\x1a\r");
+  if (WaitForSingleObject(process.hProcess, 5000) == WAIT_TIMEOUT) {
+    TerminateProcess(process.hProcess, 1);
+    std::printf("Ctrl-Z: still running\n");
+  } else {
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    std::printf("Ctrl-Z: status %lu, ended after %llu ms\n", status, GetTickCount64() - typed);
+  }
+  return 0;
+}
