@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Ends fourfunction's input, named by the argument, at the console, as a user
-// does: types its operation and first number into this probe's console and,
-// at the second prompt, Ctrl-Z and Enter; then writes the program's exit
-// status and how long it took to end after the Ctrl-Z in one line: "Ctrl-Z:
-// status S, ended after M ms", or "Ctrl-Z: still running". The end of the input
-// is no interruption: the program must end with status 0, having taken the
-// missing answer for zero. The line goes out in one write, which a console
-// shows unbroken.
+// Ends a program's input at the console, as a user does:
+//
+//   console_end_of_input PROGRAM FIRST ANSWER...
+//
+// starts PROGRAM, waits for the text FIRST of its first prompt, types each
+// ANSWER and Enter into this probe's console and then Ctrl-Z and Enter, which
+// the console hands the program after the answers, at its next read; then
+// writes the program's exit status and how long it took to end after the
+// Ctrl-Z in one line: "Ctrl-Z: status S, ended after M ms", or "Ctrl-Z: still
+// running". The end of the input is no interruption: the program must end as
+// it does at the end of a pipe. The line goes out in one write, which a
+// console shows unbroken.
 #include <windows.h>
 
 #include <cstdio>
@@ -32,22 +36,35 @@ void type(std::wstring_view text) {
   }
 }
 
-// Whether the console's screen buffer shows TEXT anywhere.
-bool shown(std::string_view text) {
+// The UTF-8 text TEXT as the console's characters.
+std::wstring wide(const char* text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (length == 0) {
+    return {};
+  }
+  std::wstring characters(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, characters.data(), static_cast<int>(characters.size()));
+  characters.pop_back();
+  return characters;
+}
+
+// Whether the console's screen buffer shows TEXT anywhere, read as UTF-16,
+// which the code pages that the program sets do not change.
+bool shown(std::wstring_view text) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO screen{};
   if (GetConsoleScreenBufferInfo(output, &screen) == 0) {
     return false;
   }
-  std::string characters(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, ' ');
+  std::wstring characters(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, L' ');
   DWORD read = 0;
-  ReadConsoleOutputCharacterA(output, characters.data(), static_cast<DWORD>(characters.size()),
+  ReadConsoleOutputCharacterW(output, characters.data(), static_cast<DWORD>(characters.size()),
                               COORD{0, 0}, &read);
-  return characters.find(text) != std::string::npos;
+  return characters.find(text) != std::wstring::npos;
 }
 
 // Waits up to five seconds for TEXT to show.
-void wait_until_shown(std::string_view text) {
+void wait_until_shown(std::wstring_view text) {
   for (int wait = 0; wait != 100 && !shown(text); ++wait) {
     Sleep(50);
   }
@@ -56,8 +73,8 @@ void wait_until_shown(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: console_end_of_input PROGRAM\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: console_end_of_input PROGRAM FIRST ANSWER...\n");
     return 2;
   }
   char line[96];
@@ -71,11 +88,10 @@ int main(int argc, char** argv) {
     std::printf("Ctrl-Z: %s does not start\n", argv[1]);
     return 1;
   }
-  wait_until_shown("Zeichen ein:");
-  type(L"+\r");
-  wait_until_shown("num 1:");
-  type(L"1\r");
-  wait_until_shown("num 2:");
+  wait_until_shown(wide(argv[2]));
+  for (int answer = 3; answer != argc; ++answer) {
+    type(wide(argv[answer]) + L"\r");
+  }
   const ULONGLONG typed = GetTickCount64();
   type(L"\x1a\r");
   if (WaitForSingleObject(process.hProcess, 5000) == WAIT_TIMEOUT) {
