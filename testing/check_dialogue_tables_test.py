@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""The schema check's own tests: a real table passes, and each case, which
-changes one piece of it, fails at its place with the rule it breaks."""
+"""The schema check's own tests: a well-formed table passes, and each case,
+which changes one piece of it, fails at its place with the rule it breaks."""
 
 import pathlib
 import sys
@@ -10,7 +10,25 @@ import unittest
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import check_dialogue_tables  # noqa: E402
 
-WELL_FORMED = (pathlib.Path(__file__).parent.parent / "grades" / "passmark_dialogues.json").read_bytes()
+# A table of every kind of entry, as the C++ reader's tests have it; the cases
+# below change one piece of it.
+WELL_FORMED = rb"""{
+  "$schema": "../testing/dialogue_table.schema.json",
+  "note": "for readers alone",
+  "languages": "de en",
+  "german_words": "Auswertung",
+  "fault_row": "First",
+  "rows": [
+    {"name": "First", "input": "1\n", "after_prompts": "1\n", "note": "ignored"},
+    {"name": "Second", "input": "2 3", "after_prompts": "2\n"}
+  ],
+  "conversations": [
+    {"tests": {"ThroughPipes": "pipes", "AtATerminal": "terminal"},
+     "turns": [["Number: ", "1\n"], ["Again: ", "\u0004"], ["1\n"]]},
+    {"tests": {"Waits": "non_blocking_terminal"}, "turns": [["Number: Again: 0\n"]]}
+  ]
+}
+"""
 
 # Each case: the piece of the table, what replaces it, and the place and the
 # rule, a path in the schema, that the one error names; a place that starts
@@ -21,25 +39,30 @@ CASES = {
     "AnotherSchema": (b'"../testing/dialogue_table.schema.json"', b'"schema.json"', "#/$schema",
                       "properties/$schema/const"),
     "UnknownLanguage": (b'"de en"', b'"german"', "#/languages", "properties/languages/pattern"),
-    "UnknownKey": (b'{"name": "SixtyPasses", ', b'{"notes": "", "name": "SixtyPasses", ', "#/rows/0",
+    "NoGermanWords": (b'"Auswertung"', b'""', "#/german_words", "properties/german_words/minLength"),
+    "UnknownKey": (b'"after_prompts": "2\\n"}', b'"after_prompts": "2\\n", "notes": ""}', "#/rows/1",
                    "properties/rows/items/additionalProperties"),
-    "NotAString": (b'"input": "60\\n"', b'"input": 60', "#/rows/0/input",
+    "NotAString": (b'"input": "2 3"', b'"input": 23', "#/rows/1/input",
                    "properties/rows/items/properties/input/type"),
-    "RowNameWithABlank": (b'"SixtyPasses", "input"', b'"Sixty Passes", "input"', "#/rows/0/name",
+    "NoRows": (b'    {"name": "First", "input": "1\\n", "after_prompts": "1\\n", "note": "ignored"},\n'
+               b'    {"name": "Second", "input": "2 3", "after_prompts": "2\\n"}\n', b"", "#/rows",
+               "properties/rows/minItems"),
+    "RowNameWithABlank": (b'"Second"', b'"Second row"', "#/rows/1/name",
                           "properties/rows/items/properties/name/pattern"),
-    "UnknownChannel": (b'"AtATerminal": "terminal"', b'"AtATerminal": "socket"',
-                       "#/conversations/0/tests/AtATerminal",
-                       "properties/conversations/prefixItems/0/properties/tests/additionalProperties/enum"),
-    "NoTests": (b'{"AtATerminal": "terminal"}', b"{}", "#/conversations/0/tests",
-                "properties/conversations/prefixItems/0/properties/tests/minProperties"),
-    "TypedAfterTheLastTurn": (b'["\\nCongratulations!\\n\\n"]', b'["\\nCongratulations!\\n\\n", "1"]',
-                              "#/conversations/0/turns",
+    "UnknownChannel": (b'"Waits": "non_blocking_terminal"', b'"Waits": "socket"',
+                       "#/conversations/1/tests/Waits",
+                       "properties/conversations/items/properties/tests/additionalProperties/enum"),
+    "NoTests": (b'{"Waits": "non_blocking_terminal"}', b"{}", "#/conversations/1/tests",
+                "properties/conversations/items/properties/tests/minProperties"),
+    "TypedAfterTheLastTurn": (b'["1\\n"]]},', b'["1\\n", "2"]]},', "#/conversations/0/turns",
                               "properties/conversations/prefixItems/0/properties/turns/contains"),
-    "NothingTypedInTheFirstConversation": (b'["\\nBitte geben Sie einen Wert ein: ", "75\\n"],\n', b"",
+    "TwoLastTurns": (b'["Number: ", "1\\n"]', b'["Number: "]', "#/conversations/0/turns",
+                     "properties/conversations/prefixItems/0/properties/turns/contains"),
+    "NothingTypedInTheFirstConversation": (b'["Number: ", "1\\n"], ["Again: ", "\\u0004"], ', b"",
                                            "#/conversations/0/turns",
                                            "properties/conversations/prefixItems/0/properties/turns/minItems"),
-    "TrailingComma": (b'"terminal"}', b'"terminal",}', ":16:43", None),
-    "CutShortUtf8": (b'"60\\n"', b'"\xe2\x82\x41"', ":6:39", None),
+    "TrailingComma": (b'"terminal"}', b'"terminal",}', ":12:67", None),
+    "CutShortUtf8": (b'"2 3"', b'"\xe2\x82\x41"', ":9:34", None),
 }
 
 
@@ -53,7 +76,7 @@ def errors_of(text):
 
 
 class DialogueTableSchema(unittest.TestCase):
-    def test_a_real_table_holds(self):
+    def test_a_well_formed_table_holds(self):
         self.assertEqual(errors_of(WELL_FORMED), [])
 
     def test_each_broken_rule_is_named_with_its_place(self):
