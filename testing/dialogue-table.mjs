@@ -89,7 +89,11 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [name, what, row] = process.argv.slice(2);
   if (name === '--programs') {
     try {
-      process.stdout.write(readProgramList(what).map((entry) => `${entry}\n`).join(''));
+      process.stdout.write(
+        readProgramList(what)
+          .map((entry) => `${entry}\n`)
+          .join(''),
+      );
     } catch (error) {
       process.stderr.write(`${error.message}\n`);
       process.exit(1);
