@@ -5,7 +5,8 @@
 // table and the executable the tests run. A program's suites are named after
 // it, capitalised: Name, with a test for each row, NameFaults, NameOutput and
 // NameConversation; a table that cannot be read is one failing test,
-// Name.ReadsItsTable, and the other programs' tests run.
+// Name.ReadsItsTable, and the other programs' tests run. A run of one test
+// reads its own program's table alone.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -56,6 +57,20 @@ std::string suite_of(const char* program) {
   std::string suite = program;
   suite[0] = static_cast<char>(suite[0] - 'a' + 'A');
   return suite;
+}
+
+// Whether the tests that --gtest_filter selects may be among `program`'s: the
+// run of one test by its name, as ctest runs each, reads no other program's
+// table.
+bool selected(const char* program) {
+  const std::string filter = GTEST_FLAG_GET(filter);
+  if (filter.find_first_of("*?:-") != std::string::npos) {
+    return true;
+  }
+  const std::string suite = filter.substr(0, filter.find('.'));
+  const std::string first = suite_of(program);
+  return suite == first || suite == first + "Faults" || suite == first + "Output" ||
+         suite == first + "Conversation";
 }
 
 // A program's table and the rows its tests take, which point into it: kept
@@ -132,6 +147,9 @@ int main(int argc, char** argv) {
   // A deque keeps each program where it was made, as the rows point into it.
   static std::deque<Program> programs;
   for (const ProgramUnderTest& listed : programs_under_test) {
+    if (!selected(listed.name)) {
+      continue;
+    }
     try {
       Program& program = programs.emplace_back(
           Program{listed, dialogue_testing::read_dialogue_table(listed.table), {}});
