@@ -12,7 +12,7 @@
 //
 // "output" is every byte the row expects: the prompts, then the row's own.
 // With --programs FILE it writes the programs of FILE, FOLDER/NAME a line.
-import { readFileSync } from 'node:fs';
+import { readFileSync, realpathSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 const root = new URL('../', import.meta.url);
@@ -85,7 +85,9 @@ function rowOf(table, name) {
   return found;
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url)) {
+// Run as a command: Node gives the module its real path, which a path through a
+// symbolic link to the tree is not.
+if (process.argv[1] && realpathSync(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [name, what, row] = process.argv.slice(2);
   if (name === '--programs') {
     try {
