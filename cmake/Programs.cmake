@@ -95,46 +95,14 @@ function(add_dialogue_program program_path)
   set_property(GLOBAL APPEND PROPERTY DIALOGUE_SOURCES ${program_path}.cpp)
 endfunction()
 
-# add_dialogue_test(FOLDER/NAME): the dialogue tests of NAME, which run its
-# built executable, or the one in DIALOGUES_INSTALLED_PROGRAMS, as its table
-# FOLDER/NAME_dialogues.json gives them (testing/program_tests.cpp); they carry
-# the label "dialogue". Their suites are named after the program, capitalised
-# (Fourfunction, FourfunctionFaults, ...).
-function(add_dialogue_test program_path)
+# add_imports_test(FOLDER/NAME): the check of what NAME imports. Its dialogue
+# tests, with the label "dialogue", are registered from its table
+# FOLDER/NAME_dialogues.json by testing/program_tests.cpp.
+function(add_imports_test program_path)
   if(NOT BUILD_TESTING)
     return()
   endif()
   cmake_path(GET program_path FILENAME program)
-  cmake_path(GET program_path PARENT_PATH folder)
-  set(table ${PROJECT_SOURCE_DIR}/${program_path}_dialogues.json)
-  if(NOT EXISTS ${table})
-    message(FATAL_ERROR "programs.txt names ${program_path}, which has no ${table}")
-  endif()
-  string(SUBSTRING ${program} 0 1 initial)
-  string(SUBSTRING ${program} 1 -1 rest)
-  string(TOUPPER ${initial} initial)
-  add_executable(${program}_test ${PROJECT_SOURCE_DIR}/testing/program_tests.cpp)
-  # The tests read the table as they start. Their discovery lists them again
-  # only when the executable is newer than its list, so a changed table relinks it.
-  set_target_properties(${program}_test PROPERTIES
-                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${folder} LINK_DEPENDS ${table})
-  target_link_libraries(${program}_test PRIVATE dialogue_tables dialogues_settings)
-  target_compile_definitions(${program}_test PRIVATE DIALOGUE_SUITE=${initial}${rest}
-                             DIALOGUE_TABLE="${table}")
-  if(DIALOGUES_INSTALLED_PROGRAMS)
-    target_compile_definitions(${program}_test PRIVATE
-                               PROGRAM_PATH="${DIALOGUES_INSTALLED_PROGRAMS}/${program}")
-  else()
-    target_compile_definitions(${program}_test PRIVATE PROGRAM_PATH="$<TARGET_FILE:${program}>")
-    add_dependencies(${program}_test ${program})
-  endif()
-  # A foreign build's programs are started by the emulator its tests run under.
-  set(runner_environment)
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " runner)
-    set(runner_environment ENVIRONMENT "DIALOGUE_RUNNER=${runner}")
-  endif()
-  discover_tests(${program}_test LABELS dialogue ${runner_environment})
   # No run opens, stats or controls a descriptor: the program imports nothing
   # that could (a coverage build's counters are written with stdio). A property
   # of the build, so not checked again for installed programs, which may be

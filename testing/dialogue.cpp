@@ -15,10 +15,6 @@ void expect_dialogue(const char* path, const Dialogue& dialogue) {
   expect_answers(run_program(path, dialogue.input), dialogue);
 }
 
-std::string dialogue_name(const ::testing::TestParamInfo<Dialogue>& info) {
-  return info.param.name;
-}
-
 void PrintTo(const Dialogue& dialogue, std::ostream* out) {
   *out << dialogue.name << " with input " << ::testing::PrintToString(std::string(dialogue.input));
 }

@@ -48,20 +48,9 @@ void expect_answers(const Run& run, const Dialogue& dialogue);
 // Runs the row's input through the program at `path` and checks the run.
 void expect_dialogue(const char* path, const Dialogue& dialogue);
 
-std::string dialogue_name(const ::testing::TestParamInfo<Dialogue>& info);
-
 // Shows a row in test reports by its name and input.
 void PrintTo(const Dialogue& dialogue, std::ostream* out);
 
 }  // namespace dialogue_testing
-
-// Declares SUITE, the table-driven dialogue test of the program built at
-// PROGRAM_PATH, with one test per row of TABLE.
-#define DIALOGUE_TABLE_TEST(SUITE, TABLE)                                       \
-  class SUITE : public ::testing::TestWithParam<dialogue_testing::Dialogue> {}; \
-  TEST_P(SUITE, AnswersByteForByte) {                                           \
-    dialogue_testing::expect_dialogue(PROGRAM_PATH, GetParam());                \
-  }                                                                             \
-  INSTANTIATE_TEST_SUITE_P(, SUITE, ::testing::ValuesIn(TABLE), dialogue_testing::dialogue_name)
 
 #endif

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The table reader's own tests: what a table gives, how its strings decode,
-// and the place and reason of each kind of malformed table.
+// and the place and reason of each kind of malformed table that the schema
+// (dialogue_table.schema.json, held to by testing/check-dialogue-tables) cannot
+// refuse, or that the reader meets where the schema has not been held to.
 #include "testing/dialogue_table.hpp"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,10 @@ namespace {
 
 // A table of every kind of entry; the cases below change one piece of it.
 constexpr std::string_view well_formed = R"({
+  "$schema": "../testing/dialogue_table.schema.json",
   "note": "for readers alone",
-  "prompts": "Number: Again: ",
-  "first_prompts": "Number: ",
-  "fault_row": "Second",
+  "languages": "en",
+  "fault_row": "First",
   "rows": [
     {"name": "First", "input": "1\n", "after_prompts": "1\n", "note": "ignored"},
     {"name": "Second", "input": "2 3", "after_prompts": "2\n"}
@@ -36,6 +38,7 @@ std::string changed(std::string_view piece, std::string_view replacement) {
   return text.replace(at, piece.size(), replacement);
 }
 
+// The prompts and the first of them come from the first conversation.
 TEST(DialogueTables, GiveRowsFaultRowAndConversations) {
   const DialogueTable table = parse_dialogue_table(well_formed, "t.json");
   ASSERT_EQ(table.rows.size(), 2U);
@@ -43,7 +46,7 @@ TEST(DialogueTables, GiveRowsFaultRowAndConversations) {
   EXPECT_EQ(table.rows[1].input, "2 3");
   EXPECT_EQ(table.rows[1].output, "Number: Again: 2\n");
   EXPECT_EQ(table.first_prompts, "Number: ");
-  EXPECT_EQ(table.fault_row, 1U);
+  EXPECT_EQ(table.fault_row, 0U);
   const std::vector<Dialogue> dialogues = table.dialogues();
   EXPECT_EQ(dialogues[0].output, "Number: Again: 1\n");
 
@@ -73,7 +76,7 @@ TEST(DialogueTables, DecodeEscapesToUtf8) {
 struct Malformed {
   const char* name;
   std::string text;
-  const char* message;  // after "t.json:"
+  const char* message;  // after "t.json"
 };
 
 void PrintTo(const Malformed& malformed, std::ostream* out) {
@@ -87,67 +90,57 @@ TEST_P(MalformedTables, AreRefusedWithTheirPlace) {
     parse_dialogue_table(GetParam().text, "t.json");
     ADD_FAILURE() << "read without complaint";
   } catch (const TableError& error) {
-    EXPECT_EQ(error.what(), std::string("t.json:") + GetParam().message);
+    EXPECT_EQ(error.what(), std::string("t.json") + GetParam().message);
   }
 }
 
 const Malformed malformed[] = {
-    // JSON that is not strict, or not of a table.
+    // JSON that does not parse, placed by line and character.
     {"TrailingComma", R"({"rows": ["a",]})",
-     "1:15: expected a string, an array or an object (a table holds nothing else)"},
-    {"Number", changed(R"("1\n", "note")", R"(1, "note")"),
-     "7:56: expected a string, an array or an object (a table holds nothing else)"},
-    {"SingleQuotes", "{'rows': []}", "1:2: expected a key in double quotes"},
-    {"MissingColon", R"({"rows" []})", "1:9: expected ':'"},
-    {"MissingComma", R"({"a": "b" "c": "d"})", "1:11: expected ',' or '}'"},
-    {"TextAfterTheObject", std::string(well_formed) + "{}",
-     "16:1: more text after the table's object"},
-    {"EndInsideAString", R"({"rows": ["a)", "1:13: the text ends inside the table"},
-    {"DuplicateKey", changed(R"("fault_row": "Second")", R"("prompts": "x")"),
-     "5:3: the key \"prompts\" stands twice in one object"},
-    // Strings.
+     ":1:15: syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal"},
     {"RawNewline", changed(R"("2 3")", "\"2\n3\""),
-     "8:35: a control character in a string: write it as an escape, such as \\n or \\u0004"},
-    {"UnknownEscape", changed(R"("2 3")", R"("2\x3")"), "8:35: an unknown escape \\x"},
-    {"ShortUnicodeEscape", changed(R"("2 3")", R"("\u004")"),
-     "8:34: \\u takes four hexadecimal digits"},
-    {"LoneHighSurrogate", changed(R"("2 3")", R"("\ud83d!")"),
-     "8:34: a high surrogate without the low one after it"},
-    {"HighSurrogateBeforeAnother", changed(R"("2 3")", R"("\ud83d\ud83d")"),
-     "8:34: a high surrogate without the low one after it"},
-    {"LoneLowSurrogate", changed(R"("2 3")", R"("\ude00")"),
-     "8:34: a low surrogate without the high one before it"},
-    {"InvalidUtf8", changed(R"("2 3")", "\"\xC3(\""),
-     "8:34: a byte that is not part of well-formed UTF-8"},
-    {"OverlongUtf8", changed(R"("2 3")", "\"\xC0\xAF\""),
-     "8:34: a byte that is not part of well-formed UTF-8"},
-    {"SurrogateInUtf8", changed(R"("2 3")", "\"\xED\xA0\x80\""),
-     "8:34: a byte that is not part of well-formed UTF-8"},
+     ":8:35: syntax error while parsing value - invalid string: control character U+000A (LF) "
+     "must be escaped to \\u000A or \\n"},
     {"CountsCharactersNotBytes", changed(R"("2 3")", "\"\xC3\xA4\xC3\xA4\\q\""),
-     "8:36: an unknown escape \\q"},
-    // Tables.
-    {"UnknownKey", changed(R"("after_prompts": "2\n")", R"("after_prompt": "2\n")"),
-     "8:40: an unknown key \"after_prompt\""},
-    {"MissingKey", changed(R"("input": "2 3", )", ""), "8:5: the object has no \"input\""},
-    {"NotAString", changed(R"("Second", "input")", R"(["Second"], "input")"),
-     "8:14: expected a string"},
-    {"NoRows",
-     R"({"prompts": "", "first_prompts": "", "fault_row": "a", "rows": [], "conversations": []})",
-     "1:64: a table has one row at least"},
-    {"FaultRowNamesNoRow", changed(R"("fault_row": "Second")", R"("fault_row": "Third")"),
-     "5:16: no row is called \"Third\""},
-    {"FirstPromptsThatDoNotBeginThePrompts",
-     changed(R"("first_prompts": "Number: ")", R"("first_prompts": "Again: ")"),
-     "4:20: the first prompts are not the beginning of \"prompts\""},
-    {"UnknownChannel", changed(R"("Waits": "non_blocking_terminal")", R"("Waits": "socket")"),
-     "13:25: no channel is called \"socket\": one of \"pipes\", \"terminal\" and "
-     "\"non_blocking_terminal\""},
-    {"NoTests", changed(R"({"Waits": "non_blocking_terminal"})", "{}"),
-     "13:15: a conversation has one test at least"},
-    {"TypedAfterTheLastTurn", changed(R"(["1\n"]]},)", R"(["1\n", "2\n"]]},)"),
-     "12:60: the last turn is what the program writes, and nothing typed"},
+     ":8:37: syntax error while parsing value - invalid string: forbidden character after "
+     "backslash"},
+    // Anything but well-formed UTF-8: a character cut short and followed by
+    // "A", an overlong form, a surrogate, and a lone surrogate escaped.
+    {"CutShortUtf8", changed(R"("2 3")", "\"\xE2\x82\x41\""),
+     ":8:35: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
+    {"OverlongUtf8", changed(R"("2 3")", "\"\xE0\x80\x80\""),
+     ":8:35: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
+    {"SurrogateInUtf8", changed(R"("2 3")", "\"\xED\xA0\x80\""),
+     ":8:35: syntax error while parsing value - invalid string: ill-formed UTF-8 byte"},
+    {"LoneHighSurrogate", changed(R"("2 3")", R"("\ud83d!")"),
+     ":8:40: syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must be "
+     "followed by U+DC00..U+DFFF"},
+    {"InvalidUtf8InAKey", changed(R"("after_prompts": "2\n")", "\"after\xC3(\": \"2\\n\""),
+     ":8:47: syntax error while parsing object key - invalid string: ill-formed UTF-8 byte"},
+    // What the schema cannot say, placed by JSON pointer.
+    {"DuplicateKey", changed(R"("fault_row": "First")", R"("languages": "de")"),
+     "#/languages: the key stands twice in one object"},
+    {"DuplicateKeyInARow", changed(R"("after_prompts": "2\n")", R"("input": "2\n")"),
+     "#/rows/1/input: the key stands twice in one object"},
+    {"TwoRowsOfOneName", changed(R"("Second")", R"("First")"),
+     "#/rows/1/name: another row is called \"First\" too"},
+    {"FaultRowNamesNoRow", changed(R"("fault_row": "First")", R"("fault_row": "Third")"),
+     "#/fault_row: no row is called \"Third\""},
+    {"FaultRowWithoutAnswer", changed(R"("input": "1\n")", R"("input": "")"),
+     "#/fault_row: the row's input does not end in a newline after its last answer"},
     {"NothingTypedBeforeTheLastTurn", changed(R"(["Number: ", "1\n"])", R"(["Number: "])"),
-     "12:16: a turn is what the program writes, then what is typed"},
+     "#/conversations/0/turns/0: a turn is what the program writes, then what is typed"},
+    {"TypedAfterTheLastTurn", changed(R"(["1\n"]]},)", R"(["1\n", "2\n"]]},)"),
+     "#/conversations/0/turns/2: the last turn is what the program writes, and nothing typed"},
+    // What the reader takes, where the schema has not been held to.
+    {"NotAString", changed(R"("Second", "input")", R"(["Second"], "input")"),
+     "#/rows/1/name: expected a string"},
+    {"MissingKey", changed(R"("input": "2 3", )", ""),
+     "#/rows/1/input: the table has no such value"},
+    {"NoConversation", changed(R"("conversations": [)", R"("conversations": [], "_": [)"),
+     "#/conversations/0/turns: the table has no such value"},
+    {"UnknownChannel", changed(R"("Waits": "non_blocking_terminal")", R"("Waits": "socket")"),
+     "#/conversations/1/tests/Waits: no channel is called \"socket\""},
 };
 
 std::string malformed_name(const ::testing::TestParamInfo<Malformed>& info) {

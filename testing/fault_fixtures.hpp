@@ -73,27 +73,4 @@ void expect_few_transfers(const char* path, const Dialogue& dialogue);
 
 }  // namespace dialogue_testing
 
-// Declares SUITE, the tests of the program built at PROGRAM_PATH on input and
-// output that fail or would block, and of its system calls: PROMPTS is what it
-// writes before its first read, DIALOGUE a row of its table whose input ends in
-// a newline after the last answer.
-#define DIALOGUE_FAULT_TESTS(SUITE, PROMPTS, DIALOGUE)                                           \
-  TEST(SUITE, ADirectoryAsInputIsAReadError) {                                                   \
-    dialogue_testing::expect_read_error(PROGRAM_PATH,                                            \
-                                        dialogue_testing::UnreadableInput::directory, PROMPTS);  \
-  }                                                                                              \
-  TEST(SUITE, AClosedInputIsAReadError) {                                                        \
-    dialogue_testing::expect_read_error(PROGRAM_PATH, dialogue_testing::UnreadableInput::closed, \
-                                        PROMPTS);                                                \
-  }                                                                                              \
-  TEST(SUITE, WaitsForLateAnswersOnANonBlockingPipe) {                                           \
-    dialogue_testing::expect_late_answers(PROGRAM_PATH, DIALOGUE);                               \
-  }                                                                                              \
-  TEST(SUITE, WaitsForRoomOnANonBlockingOutputPipe) {                                            \
-    dialogue_testing::expect_slowly_drained_output(PROGRAM_PATH, DIALOGUE);                      \
-  }                                                                                              \
-  TEST(SUITE, TransfersInFewSystemCalls) {                                                       \
-    dialogue_testing::expect_few_transfers(PROGRAM_PATH, DIALOGUE);                              \
-  }
-
 #endif
