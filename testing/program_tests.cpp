@@ -117,7 +117,8 @@ void register_tests(const Program& program) {
 
   // A full or closed standard output.
   register_check(suite + "Output", "FullDeviceIsAWriteError", file, [path, &faulted] {
-    dialogue_testing::expect_write_error(path, faulted.input, dialogue_testing::OutputTo::full_device);
+    dialogue_testing::expect_write_error(path, faulted.input,
+                                         dialogue_testing::OutputTo::full_device);
   });
   register_check(suite + "Output", "ClosedOutputIsAWriteError", file, [path, &faulted] {
     dialogue_testing::expect_write_error(path, faulted.input, dialogue_testing::OutputTo::closed);
