@@ -11,7 +11,7 @@
 # YYYYMMDD is the commit's day (UTC) and COMMIT the first 12 digits of its
 # hash, from git, or in the source tarball from cmake/commit, which git archive
 # fills in (export-subst in .gitattributes), or from DIALOGUES_COMMIT (below).
-# DIALOGUES_RELEASED says which;
+# DIALOGUES_RELEASED says whether the section is released;
 # DIALOGUES_SNAPSHOT_DAY is a snapshot's day as YYYY-MM-DD, for the changelogs.
 set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
