@@ -65,6 +65,9 @@ set(CPACK_RPM_USER_FILELIST "%license /usr/${licence_folder}/LICENSE")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+# The packages' time where the caller gives no SOURCE_DATE_EPOCH: the commit's
+# (packaging/cpack-components.cmake), so that cpack alone packs reproducibly.
+set(CPACK_DIALOGUES_COMMIT_TIME "${DIALOGUES_COMMIT_TIME}")
 include(CPack)
 # CPack's source packages would pack the source folder as it lies, a build
 # folder and untracked files included, with the builder's modes and times: the

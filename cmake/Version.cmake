@@ -10,7 +10,8 @@
 # - DIALOGUES_VERSION, for every other name: VERSION-gitYYYYMMDD.COMMIT.
 # YYYYMMDD is the commit's day (UTC) and COMMIT the first 12 digits of its
 # hash, from git, or in the source tarball from cmake/commit, which git archive
-# fills in (export-subst in .gitattributes). DIALOGUES_RELEASED says which;
+# fills in (export-subst in .gitattributes), or from DIALOGUES_COMMIT (below).
+# DIALOGUES_RELEASED says whether the section is released;
 # DIALOGUES_SNAPSHOT_DAY is a snapshot's day as YYYY-MM-DD, for the changelogs.
 set(changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
@@ -24,40 +25,64 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
                       "not project()'s ${PROJECT_VERSION}")
 endif()
 
-if(NOT CMAKE_MATCH_2 STREQUAL "unreleased")
+set(released_or_not ${CMAKE_MATCH_2})
+
+# The commit, as TIME:HASH: from git, else from cmake/commit as git archive
+# fills it in, else from DIALOGUES_COMMIT, which names it for a tree that has
+# neither (such as a snapshot that a fetcher unpacked without git).
+# DIALOGUES_COMMIT_TIME, its time, is the default SOURCE_DATE_EPOCH of what
+# the build packs; a released tree may have none.
+set(DIALOGUES_COMMIT "" CACHE STRING
+    "The commit of a tree without git's history or git archive's cmake/commit, as TIME:HASH (git log -1 --format=%ct:%H)")
+file(READ ${PROJECT_SOURCE_DIR}/cmake/commit commit)
+string(STRIP "${commit}" commit)
+if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  execute_process(COMMAND git log -1 --format=%ct:%H
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE git_failed)
+  if(git_failed AND released_or_not STREQUAL "unreleased")
+    message(FATAL_ERROR "git log, in ${PROJECT_SOURCE_DIR}, cannot tell this unreleased source's commit")
+  endif()
+  # A new commit configures the build again: git's log of HEAD grows with
+  # each commit and checkout.
+  execute_process(COMMAND git rev-parse --absolute-git-dir
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE git_folder OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  foreach(moved_by_commits ${git_folder}/HEAD ${git_folder}/logs/HEAD)
+    if(git_folder AND EXISTS ${moved_by_commits})
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${moved_by_commits})
+    endif()
+  endforeach()
+elseif(NOT commit MATCHES "^[0-9]+:[0-9a-f]+$" AND DIALOGUES_COMMIT)
+  set(commit ${DIALOGUES_COMMIT})
+  string(LENGTH "${commit}" length)
+  if(NOT commit MATCHES "^[0-9]+:[0-9a-f]+$" OR length LESS 14)
+    message(FATAL_ERROR "DIALOGUES_COMMIT is \"${commit}\", not TIME:HASH as "
+                        "git log -1 --format=%ct:%H gives it (a hash of 12 digits or more)")
+  endif()
+endif()
+set(DIALOGUES_COMMIT_TIME "")
+if(commit MATCHES "^([0-9]+):([0-9a-f]+)$")
+  set(DIALOGUES_COMMIT_TIME ${CMAKE_MATCH_1})
+  string(SUBSTRING ${CMAKE_MATCH_2} 0 12 commit_hash)
+elseif(released_or_not STREQUAL "unreleased")
+  message(FATAL_ERROR "Cannot tell the commit of this unreleased source: neither git nor "
+                      "cmake/commit, as git archive fills it in, names it; give it as "
+                      "-DDIALOGUES_COMMIT=TIME:HASH (git log -1 --format=%ct:%H)")
+endif()
+
+if(NOT released_or_not STREQUAL "unreleased")
   set(DIALOGUES_RELEASED ON)
   set(DIALOGUES_VERSION ${PROJECT_VERSION})
   set(DIALOGUES_PACKAGE_VERSION ${PROJECT_VERSION})
 else()
   set(DIALOGUES_RELEASED OFF)
-  file(READ ${PROJECT_SOURCE_DIR}/cmake/commit commit)
-  string(STRIP "${commit}" commit)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
-    execute_process(COMMAND git log -1 --format=%ct:%H
-                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE
-                    COMMAND_ERROR_IS_FATAL ANY)
-    # A new commit configures the build again: git's log of HEAD grows with
-    # each commit and checkout.
-    execute_process(COMMAND git rev-parse --absolute-git-dir
-                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                    OUTPUT_VARIABLE git_folder OUTPUT_STRIP_TRAILING_WHITESPACE)
-    foreach(moved_by_commits ${git_folder}/HEAD ${git_folder}/logs/HEAD)
-      if(EXISTS ${moved_by_commits})
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${moved_by_commits})
-      endif()
-    endforeach()
-  endif()
-  if(NOT commit MATCHES "^([0-9]+):([0-9a-f]+)$")
-    message(FATAL_ERROR "Cannot tell the commit of this unreleased source: neither git nor "
-                        "cmake/commit, as git archive fills it in, names it")
-  endif()
-  string(SUBSTRING ${CMAKE_MATCH_2} 0 12 commit_hash)
   # string(TIMESTAMP) tells the time SOURCE_DATE_EPOCH gives, where it is set.
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(saved_source_date_epoch $ENV{SOURCE_DATE_EPOCH})
   endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${CMAKE_MATCH_1})
+  set(ENV{SOURCE_DATE_EPOCH} ${DIALOGUES_COMMIT_TIME})
   string(TIMESTAMP commit_day "%Y%m%d" UTC)
   string(TIMESTAMP DIALOGUES_SNAPSHOT_DAY "%Y-%m-%d" UTC)
   if(DEFINED saved_source_date_epoch)

@@ -10,3 +10,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 elseif(CPACK_GENERATOR STREQUAL "RPM")
   list(APPEND CPACK_INSTALL_CMAKE_PROJECTS ${build_folder} ${project_name} rpm /)
 endif()
+
+# Without SOURCE_DATE_EPOCH from the caller, the packages take the time of the
+# commit that the configuration knows (cmake/Version.cmake), as a release
+# build does: the same package from each cpack of one commit.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND CPACK_DIALOGUES_COMMIT_TIME)
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_DIALOGUES_COMMIT_TIME})
+endif()
