@@ -17,24 +17,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+#include "testing/console_probe.hpp"
 
-// Types TEXT into the console's input, key by key, as a user would.
-void type(std::wstring_view text) {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  for (const wchar_t key : text) {
-    INPUT_RECORD records[2]{};
-    for (INPUT_RECORD& record : records) {
-      record.EventType = KEY_EVENT;
-      record.Event.KeyEvent.wRepeatCount = 1;
-      record.Event.KeyEvent.uChar.UnicodeChar = key;
-      record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
-    }
-    records[0].Event.KeyEvent.bKeyDown = TRUE;
-    DWORD written = 0;
-    WriteConsoleInputW(input, records, 2, &written);
-  }
-}
+namespace {
 
 // The UTF-8 text TEXT as the console's characters.
 std::wstring wide(const char* text) {
@@ -48,24 +33,10 @@ std::wstring wide(const char* text) {
   return characters;
 }
 
-// Whether the console's screen buffer shows TEXT anywhere, read as UTF-16,
-// which the code pages that the program sets do not change.
-bool shown(std::wstring_view text) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO screen{};
-  if (GetConsoleScreenBufferInfo(output, &screen) == 0) {
-    return false;
-  }
-  std::wstring characters(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, L' ');
-  DWORD read = 0;
-  ReadConsoleOutputCharacterW(output, characters.data(), static_cast<DWORD>(characters.size()),
-                              COORD{0, 0}, &read);
-  return characters.find(text) != std::wstring::npos;
-}
-
 // Waits up to five seconds for TEXT to show.
 void wait_until_shown(std::wstring_view text) {
-  for (int wait = 0; wait != 100 && !shown(text); ++wait) {
+  for (int wait = 0;
+       wait != 100 && console_probe::screen_characters().find(text) == std::wstring::npos; ++wait) {
     Sleep(50);
   }
 }
@@ -90,10 +61,10 @@ int main(int argc, char** argv) {
   }
   wait_until_shown(wide(argv[2]));
   for (int answer = 3; answer != argc; ++answer) {
-    type(wide(argv[answer]) + L"\r");
+    console_probe::type(wide(argv[answer]) + L"\r");
   }
   const ULONGLONG typed = GetTickCount64();
-  type(L"\x1a\r");
+  console_probe::type(L"\x1a\r");
   if (WaitForSingleObject(process.hProcess, 5000) == WAIT_TIMEOUT) {
     TerminateProcess(process.hProcess, 1);
     std::printf("Ctrl-Z: still running\n");

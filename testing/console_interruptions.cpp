@@ -24,47 +24,15 @@
 #include <string_view>
 #include <utility>
 
+#include "testing/console_probe.hpp"
+
 namespace {
+
+using console_probe::screen_characters;
+using console_probe::type;
 
 constexpr UINT output_code_page = 850;
 constexpr UINT input_code_page = 437;
-
-// The probe itself stays: a Ctrl-C goes to every process on the console.
-BOOL WINAPI stay(DWORD) {
-  return TRUE;
-}
-
-// Types TEXT into the console's input, key by key, as a user would.
-void type(std::wstring_view text) {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  for (const wchar_t key : text) {
-    INPUT_RECORD records[2]{};
-    for (INPUT_RECORD& record : records) {
-      record.EventType = KEY_EVENT;
-      record.Event.KeyEvent.wRepeatCount = 1;
-      record.Event.KeyEvent.uChar.UnicodeChar = key;
-      record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
-    }
-    records[0].Event.KeyEvent.bKeyDown = TRUE;
-    DWORD written = 0;
-    WriteConsoleInputW(input, records, 2, &written);
-  }
-}
-
-// The characters of the console's screen buffer, row after row, read as
-// UTF-16, which the code pages that the program sets do not change.
-std::wstring screen_characters() {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO screen{};
-  if (GetConsoleScreenBufferInfo(output, &screen) == 0) {
-    return {};
-  }
-  std::wstring characters(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, L' ');
-  DWORD read = 0;
-  ReadConsoleOutputCharacterW(output, characters.data(), static_cast<DWORD>(characters.size()),
-                              COORD{0, 0}, &read);
-  return characters;
-}
 
 // Waits up to five seconds for TEXT to show, then up to five more for the
 // screen to stay the same for 100 ms: the program has written all it writes
@@ -96,7 +64,7 @@ int main() {
   }
   char line[128];
   std::setvbuf(stdout, line, _IOFBF, sizeof line);
-  SetConsoleCtrlHandler(stay, TRUE);
+  SetConsoleCtrlHandler(console_probe::stay, TRUE);
   SetConsoleOutputCP(output_code_page);
   SetConsoleCP(input_code_page);
 

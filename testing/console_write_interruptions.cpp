@@ -15,28 +15,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "testing/console_probe.hpp"
+
 namespace {
 
+using console_probe::screen_characters;
+
 constexpr UINT code_page = 850;
-
-// The probe itself stays: a Ctrl-C goes to every process on the console.
-BOOL WINAPI stay(DWORD) {
-  return TRUE;
-}
-
-// The characters of the console's whole screen buffer.
-std::wstring screen_characters(HANDLE output) {
-  CONSOLE_SCREEN_BUFFER_INFO screen{};
-  if (GetConsoleScreenBufferInfo(output, &screen) == 0) {
-    return {};
-  }
-  std::wstring characters(static_cast<std::size_t>(screen.dwSize.X) * screen.dwSize.Y, L' ');
-  DWORD read = 0;
-  ReadConsoleOutputCharacterW(output, characters.data(), static_cast<DWORD>(characters.size()),
-                              COORD{0, 0}, &read);
-  characters.resize(read);
-  return characters;
-}
 
 void clear_screen(HANDLE output) {
   const std::size_t size = screen_characters(output).size();
@@ -104,7 +89,7 @@ int main(int argc, char** argv) {
   }
   char line[128];
   std::setvbuf(stdout, line, _IOFBF, sizeof line);
-  SetConsoleCtrlHandler(stay, TRUE);
+  SetConsoleCtrlHandler(console_probe::stay, TRUE);
   SetConsoleOutputCP(code_page);
   SetConsoleCP(code_page);
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
