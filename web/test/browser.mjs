@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests share: the site served by web/serve.mjs, Debian's
-// Chromium driven by playwright-core and Debian's Firefox ESR by
-// puppeteer-core over WebDriver BiDi, behind one small interface, and a
-// conversation held key by key, each answer typed once its prompt is on the
-// screen.
+// Chromium driven by playwright-core, Debian's Firefox ESR by puppeteer-core
+// over WebDriver BiDi and Debian's WebKitGTK by selenium-webdriver over
+// WebDriver, behind one small interface, and a conversation held key by key,
+// each answer typed once its prompt is on the screen.
+import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
+import { Builder, By, Key } from 'selenium-webdriver';
 import { startServer } from '../serve.mjs';
 
 const failures = fileURLToPath(new URL('../../build/web-test-failures/', import.meta.url));
@@ -40,8 +43,8 @@ export const PHONE = {
   deviceScaleFactor: 2,
 };
 
-// The browsers the tests run in: DIALOGUES_BROWSERS, else both.
-export const BROWSERS = (process.env.DIALOGUES_BROWSERS ?? 'chromium firefox')
+// The browsers the tests run in: DIALOGUES_BROWSERS, else all three.
+export const BROWSERS = (process.env.DIALOGUES_BROWSERS ?? 'chromium firefox webkit')
   .split(/\s+/)
   .filter(Boolean);
 
@@ -87,6 +90,143 @@ function firefoxPage(page) {
   };
 }
 
+// WebKit's page, under the names of playwright's that the tests use, over
+// one WebDriver session. WebDriver reports no script errors, so each page
+// loaded collects its own from the moment the driver sees it (`errors()`).
+function webkitPage(driver) {
+  // Runs `body(argument)` in the page and resolves to its (awaited) value.
+  const evaluate = async (body, argument) => {
+    const { value, error } = await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       Promise.resolve()
+         .then(() => (${body})(arguments[0]))
+         .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+      argument,
+    );
+    if (error !== undefined) {
+      throw new Error(error);
+    }
+    return value;
+  };
+  const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Control: Key.CONTROL };
+  const keyOf = (name) => KEYS[name] ?? name;
+  const watchErrors = () =>
+    evaluate(() => {
+      window.pageErrors ??= [];
+      addEventListener('error', (event) => window.pageErrors.push(String(event.message)));
+      addEventListener('unhandledrejection', (event) =>
+        window.pageErrors.push(String(event.reason)),
+      );
+    });
+  return {
+    kind: 'webkit',
+    driver,
+    async goto(url) {
+      await driver.get(url);
+      await watchErrors();
+    },
+    evaluate,
+    async waitForFunction(body, argument, { timeout = 30000, polling = 100 } = {}) {
+      const end = Date.now() + timeout;
+      for (;;) {
+        const value = await evaluate(body, argument).catch(() => undefined);
+        if (value) {
+          return value;
+        }
+        if (Date.now() > end) {
+          throw new Error(`waited ${timeout} ms in vain for ${body}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, polling));
+      }
+    },
+    click: async (selector) => (await driver.findElement(By.css(selector))).click(),
+    keyboard: {
+      async press(keys) {
+        const parts = keys.split('+').map(keyOf);
+        const key = parts.pop();
+        let actions = driver.actions();
+        for (const modifier of parts) {
+          actions = actions.keyDown(modifier);
+        }
+        actions = actions.sendKeys(key);
+        for (const modifier of parts.reverse()) {
+          actions = actions.keyUp(modifier);
+        }
+        await actions.perform();
+      },
+      type: (text) => driver.actions().sendKeys(text).perform(),
+      insertText: (text) =>
+        evaluate((inserted) => document.execCommand('insertText', false, inserted), text),
+    },
+    async screenshot({ path }) {
+      await writeFile(path, await driver.takeScreenshot(), 'base64');
+    },
+    errors: async () =>
+      (await evaluate(() => window.pageErrors ?? []).catch(() => [])).map(
+        (message) => new Error(message),
+      ),
+    on() {},
+  };
+}
+
+// Resolves as `promise` does, or fails once `milliseconds` have passed
+// without it, naming `what` it waited for.
+function withinTime(promise, milliseconds, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(
+      () => reject(new Error(`waited ${milliseconds} ms in vain for ${what}`)),
+      milliseconds,
+    );
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// A free port of 127.0.0.1, for a driver to listen on.
+async function freePort() {
+  const probe = createServer();
+  await new Promise((done) => probe.listen(0, '127.0.0.1', done));
+  const { port } = probe.address();
+  await new Promise((done) => probe.close(done));
+  return port;
+}
+
+// Starts Debian's WebKitWebDriver (WEBKIT_WEBDRIVER, else WebKitWebDriver on
+// PATH) on a free port, on the display DISPLAY names, else on one of its own
+// from xvfb-run; resolves to its address and a function that stops it.
+async function startWebKitDriver() {
+  const port = await freePort();
+  const driver = executable('WEBKIT_WEBDRIVER', ['WebKitWebDriver']);
+  const command = process.env.DISPLAY
+    ? [driver, `--port=${port}`]
+    : ['xvfb-run', '-a', driver, `--port=${port}`];
+  const child = spawn(command[0], command.slice(1), { detached: true, stdio: 'ignore' });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const address = `http://127.0.0.1:${port}`;
+  const stop = async () => {
+    try {
+      process.kill(-child.pid, 'SIGTERM');
+    } catch {
+      return; // it has ended
+    }
+    await exited;
+  };
+  const end = Date.now() + 20000;
+  for (;;) {
+    const ready = await fetch(`${address}/status`)
+      .then((response) => response.ok)
+      .catch(() => false);
+    if (ready) {
+      return { address, stop };
+    }
+    if (Date.now() > end || child.exitCode !== null) {
+      await stop();
+      throw new Error(`${command.join(' ')} did not answer at ${address}/status within 20 s`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 // Chromium with a profile of its own in `folder`, as a person's browser is,
 // and not the private context that `startBrowser` gives each page, in which
 // Chromium offers no installation.
@@ -95,13 +235,31 @@ export function chromiumWithProfile(folder) {
 }
 
 // Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
-// "chromium" or "firefox", each page in a fresh profile or context of its
-// own. `close()` ends both.
+// "chromium", "firefox" or "webkit", each page in a fresh profile or context
+// of its own (in WebKit, whose driver holds one session at a time, a session
+// of its own). `close()` ends both.
 export async function startBrowser(kind = 'chromium') {
   const { server, url } = await startServer(process.env.DIALOGUES_SITE);
   let browser;
   let newPage;
-  if (kind === 'firefox') {
+  if (kind === 'webkit') {
+    const driver = await startWebKitDriver();
+    browser = { close: driver.stop };
+    newPage = async () => {
+      const session = await withinTime(
+        new Builder()
+          .usingServer(driver.address)
+          .withCapabilities({ browserName: 'MiniBrowser' })
+          .build(),
+        30000,
+        `a MiniBrowser session from WebKitWebDriver at ${driver.address}`,
+      );
+      // Bounds for a script's and a page's loading, which are 30 s and
+      // 300 s otherwise.
+      await session.manage().setTimeouts({ script: 20000, pageLoad: 20000 });
+      return { page: webkitPage(session), close: () => session.quit() };
+    };
+  } else if (kind === 'firefox') {
     browser = await puppeteer.launch({
       browser: 'firefox',
       protocol: 'webDriverBiDi',
@@ -143,6 +301,7 @@ export async function withPage(session, name, options, body) {
   page.on('pageerror', (error) => errors.push(error));
   try {
     await body(page);
+    errors.push(...((await page.errors?.()) ?? []));
     if (errors.length > 0) {
       throw errors[0];
     }
