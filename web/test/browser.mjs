@@ -6,14 +6,16 @@
 // each answer typed once its prompt is on the screen.
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
-import { Builder, By, Key } from 'selenium-webdriver';
-import { startServer } from '../serve.mjs';
+import { Builder, By, Key, Origin } from 'selenium-webdriver';
+import { Pointer } from 'selenium-webdriver/lib/input.js';
+import { gzipSync } from 'node:zlib';
+import { defaultSite, startServer } from '../serve.mjs';
 
 const failures = fileURLToPath(new URL('../../build/web-test-failures/', import.meta.url));
 
@@ -73,7 +75,10 @@ function firefoxPage(page) {
   };
   return {
     kind: 'firefox',
-    goto: (url) => page.goto(url),
+    // puppeteer waits for no less than the DOM.
+    goto: (url, { waitUntil = 'load' } = {}) =>
+      page.goto(url, { waitUntil: waitUntil === 'load' ? 'load' : 'domcontentloaded' }),
+    addInitScript: (body, argument) => page.evaluateOnNewDocument(body, argument),
     evaluate: (body, argument) => page.evaluate(body, argument),
     waitForFunction: (body, argument, { timeout, polling } = {}) =>
       page.waitForFunction(body, { timeout, polling }, argument),
@@ -86,7 +91,16 @@ function firefoxPage(page) {
         page.evaluate((inserted) => document.execCommand('insertText', false, inserted), text),
     },
     screenshot: (options) => page.screenshot(options),
-    on: (event, listener) => page.on(event, listener),
+    // Firefox reports a script it refuses for its media type as an error of
+    // the page, where the other browsers report none: the test of such a
+    // script checks what the page says of it.
+    on: (event, listener) =>
+      page.on(event, (error) => {
+        if (!(event === 'pageerror' && /blocked due to MIME type/.test(error.message))) {
+          listener(error);
+        }
+      }),
+    touch: ({ x, y }) => page.touchscreen.tap(x, y),
   };
 }
 
@@ -118,27 +132,38 @@ function webkitPage(driver) {
         window.pageErrors.push(String(event.reason)),
       );
     });
+  const waitForFunction = async (body, argument, { timeout = 30000, polling = 100 } = {}) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const value = await evaluate(body, argument).catch(() => undefined);
+      if (value) {
+        return value;
+      }
+      if (Date.now() > end) {
+        throw new Error(`waited ${timeout} ms in vain for ${body}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, polling));
+    }
+  };
   return {
     kind: 'webkit',
     driver,
-    async goto(url) {
+    // The session loads pages without waiting (its page load strategy is
+    // "none"), so that a test can see a page before it has loaded.
+    async goto(url, { waitUntil = 'load' } = {}) {
+      await driver.executeScript('window.leftBehind = true');
       await driver.get(url);
+      await waitForFunction(() => !window.leftBehind && location.href !== 'about:blank', null, {
+        polling: 10,
+      });
       await watchErrors();
-    },
-    evaluate,
-    async waitForFunction(body, argument, { timeout = 30000, polling = 100 } = {}) {
-      const end = Date.now() + timeout;
-      for (;;) {
-        const value = await evaluate(body, argument).catch(() => undefined);
-        if (value) {
-          return value;
-        }
-        if (Date.now() > end) {
-          throw new Error(`waited ${timeout} ms in vain for ${body}`);
-        }
-        await new Promise((resolve) => setTimeout(resolve, polling));
+      const states = { domcontentloaded: ['interactive', 'complete'], load: ['complete'] };
+      if (waitUntil !== 'commit') {
+        await waitForFunction((ready) => ready.includes(document.readyState), states[waitUntil]);
       }
     },
+    evaluate,
+    waitForFunction,
     click: async (selector) => (await driver.findElement(By.css(selector))).click(),
     keyboard: {
       async press(keys) {
@@ -161,6 +186,18 @@ function webkitPage(driver) {
     async screenshot({ path }) {
       await writeFile(path, await driver.takeScreenshot(), 'base64');
     },
+    async touch({ x, y }) {
+      const finger = new Pointer('finger', Pointer.Type.TOUCH);
+      await driver
+        .actions()
+        .insert(
+          finger,
+          finger.move({ x, y, origin: Origin.VIEWPORT, duration: 0 }),
+          finger.press(),
+          finger.release(),
+        )
+        .perform();
+    },
     errors: async () =>
       (await evaluate(() => window.pageErrors ?? []).catch(() => [])).map(
         (message) => new Error(message),
@@ -180,6 +217,210 @@ function withinTime(promise, milliseconds, what) {
     );
   });
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// Sizes the window of a WebDriver session so that the page has `width` and
+// `height`, or as near as the window can be (WebKit's is at least 447 CSS
+// pixels wide).
+async function setWindowInside(driver, { width, height }) {
+  const window = driver.manage().window();
+  await window.setRect({ width, height });
+  const inside = await driver.executeScript('return [innerWidth, innerHeight]');
+  const outside = await window.getRect();
+  await window.setRect({
+    width: width + outside.width - inside[0],
+    height: height + outside.height - inside[1],
+  });
+}
+
+// The size a page gets in a session of `kind` asked for `viewport`.
+export function viewportIn(kind, { width, height }) {
+  return { width: kind === 'webkit' ? Math.max(width, WEBKIT_NARROWEST) : width, height };
+}
+
+export const WEBKIT_NARROWEST = 447;
+
+// The part of playwright's locators the tests use, for a page that has only
+// `evaluate`: the elements of a chain of selectors, each step all of them or
+// its first.
+function locator(page, chain) {
+  const inPage = (body, argument) =>
+    page.evaluate(
+      ([steps, source, value]) => {
+        let found = [document];
+        for (const [selector, first] of steps) {
+          found = found.flatMap((element) => [...element.querySelectorAll(selector)]);
+          found = first ? found.slice(0, 1) : found;
+        }
+        return new Function(`return (${source})`)()(found, value);
+      },
+      [chain, body.toString(), argument],
+    );
+  const visible = (found) => {
+    const box = found[0]?.getBoundingClientRect();
+    return (
+      box !== undefined &&
+      box.width > 0 &&
+      box.height > 0 &&
+      getComputedStyle(found[0]).visibility !== 'hidden'
+    );
+  };
+  return {
+    locator: (selector) => locator(page, [...chain, [selector, false]]),
+    first: () => locator(page, [...chain.slice(0, -1), [chain.at(-1)[0], true]]),
+    count: () => inPage((found) => found.length),
+    textContent: () => inPage((found) => found[0]?.textContent ?? null),
+    innerText: () => inPage((found) => found[0]?.innerText ?? null),
+    getAttribute: (name) => inPage((found, attribute) => found[0]?.getAttribute(attribute), name),
+    isVisible: () => inPage(visible),
+    evaluateAll: (body) => inPage(body),
+    async waitFor({ state = 'visible', timeout = 30000 } = {}) {
+      const end = Date.now() + timeout;
+      while (!(await inPage(state === 'visible' ? visible : (found) => found.length > 0))) {
+        if (Date.now() > end) {
+          throw new Error(`waited ${timeout} ms in vain for ${chain.at(-1)[0]} to be ${state}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    },
+    // A tap of a finger at the middle of the first element.
+    async tap() {
+      const point = await inPage(([element]) => {
+        const box = element.getBoundingClientRect();
+        return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+      });
+      await page.touch(point);
+    },
+  };
+}
+
+// A glob of playwright's (`**` any text, `*` any but "/") or a regular
+// expression, as a regular expression for a whole address.
+function addressExpression(pattern) {
+  if (pattern instanceof RegExp) {
+    return pattern;
+  }
+  const source = pattern
+    .split(/(\*\*|\*)/)
+    .map((part) =>
+      part === '**' ? '.*' : part === '*' ? '[^/]*' : part.replace(/[.?+^${}()|[\]\\]/g, '\\$&'),
+    )
+    .join('');
+  return new RegExp(`^${source}$`);
+}
+
+// What a test can do to the network of a browser without interception of
+// its own, at the test's server: answer requests in its place (`route`),
+// put scripts at the top of each page (`initScripts`), be gone (`offline`),
+// and tell of each request and response. `forget()` ends all of it, at the
+// end of each page.
+function serverNetwork(site) {
+  const network = {
+    routes: [],
+    initScripts: [],
+    offline: false,
+    sockets: new Set(),
+    listeners: { request: [], response: [] },
+    forget() {
+      network.routes = [];
+      network.initScripts = [];
+      network.offline = false;
+      network.listeners = { request: [], response: [] };
+    },
+    setOffline(offline) {
+      network.offline = offline;
+      if (offline) {
+        for (const socket of network.sockets) {
+          socket.destroy();
+        }
+      }
+    },
+    watch(server) {
+      server.on('connection', (socket) => {
+        if (network.offline) {
+          socket.destroy();
+          return;
+        }
+        network.sockets.add(socket);
+        socket.on('close', () => network.sockets.delete(socket));
+      });
+    },
+    async answer(request, response) {
+      const address = `http://${request.headers.host}${request.url}`;
+      const reported = { url: () => address, status: () => response.statusCode };
+      // The page's requests, as playwright reports them: not its service
+      // worker's, which have the worker as their referrer.
+      if (!/\/service-worker\.js$/.test(request.headers.referer ?? '')) {
+        network.listeners.request.forEach((listener) => listener(reported));
+        response.on('finish', () =>
+          network.listeners.response.forEach((listener) => listener(reported)),
+        );
+      }
+      const route = network.routes.find(({ expression }) => expression.test(address));
+      if (route) {
+        let answered = false;
+        await route.handler({
+          fulfill({ status = 200, contentType, headers = {}, body = '' }) {
+            answered = true;
+            const type = contentType ? { 'Content-Type': contentType } : {};
+            response.writeHead(status, { ...type, ...headers });
+            response.end(body);
+          },
+          continue() {},
+        });
+        if (answered) {
+          return true;
+        }
+      }
+      const destination = request.headers['sec-fetch-dest'];
+      const page = destination
+        ? destination === 'document'
+        : /text\/html/.test(request.headers.accept ?? '');
+      const path = new URL(address).pathname;
+      if (network.initScripts.length === 0 || !page || !/(\/|\.html)$/.test(path)) {
+        return false;
+      }
+      const file = join(site, path.endsWith('/') ? `${path}index.html` : path);
+      const html = await readFile(file, 'utf8').catch(() => null);
+      if (html === null) {
+        return false;
+      }
+      const scripts = network.initScripts
+        .map(([body, argument]) => `<script>(${body})(${JSON.stringify(argument)});</script>`)
+        .join('');
+      let body = Buffer.from(html.replace(/<head>/i, (head) => head + scripts));
+      const headers = { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-cache' };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        body = gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      response.writeHead(200, { ...headers, 'Content-Length': body.length });
+      response.end(body);
+      return true;
+    },
+  };
+  return network;
+}
+
+// What the Firefox and WebKit pages share: locators, and the test server's
+// network as the page's (`route`, `context().setOffline`).
+function withServerNetwork(page, network) {
+  page.locator = (selector) => locator(page, [[selector, false]]);
+  page.route = async (pattern, handler) => {
+    network.routes.push({ expression: addressExpression(pattern), handler });
+  };
+  page.context = () => ({ setOffline: async (offline) => network.setOffline(offline) });
+  page.waitForURL = (pattern) => {
+    const { source, flags } = addressExpression(pattern);
+    return page.waitForFunction(
+      ([expression, options]) => new RegExp(expression, options).test(location.href),
+      [source, flags],
+      { timeout: 10000, polling: 50 },
+    );
+  };
+  page.addScriptTag = async ({ path }) =>
+    page.evaluate((source) => new Function(source)(), await readFile(path, 'utf8'));
+  return page;
 }
 
 // A free port of 127.0.0.1, for a driver to listen on.
@@ -239,17 +480,22 @@ export function chromiumWithProfile(folder) {
 // of its own (in WebKit, whose driver holds one session at a time, a session
 // of its own). `close()` ends both.
 export async function startBrowser(kind = 'chromium') {
-  const { server, url } = await startServer(process.env.DIALOGUES_SITE);
+  const site = process.env.DIALOGUES_SITE ?? defaultSite;
+  const network = serverNetwork(site);
+  const { server, url } = await startServer(site, 0, {
+    answer: kind === 'chromium' ? undefined : network.answer,
+  });
+  network.watch(server);
   let browser;
   let newPage;
   if (kind === 'webkit') {
     const driver = await startWebKitDriver();
     browser = { close: driver.stop };
-    newPage = async () => {
+    newPage = async ({ viewport } = {}) => {
       const session = await withinTime(
         new Builder()
           .usingServer(driver.address)
-          .withCapabilities({ browserName: 'MiniBrowser' })
+          .withCapabilities({ browserName: 'MiniBrowser', pageLoadStrategy: 'none' })
           .build(),
         30000,
         `a MiniBrowser session from WebKitWebDriver at ${driver.address}`,
@@ -257,7 +503,20 @@ export async function startBrowser(kind = 'chromium') {
       // Bounds for a script's and a page's loading, which are 30 s and
       // 300 s otherwise.
       await session.manage().setTimeouts({ script: 20000, pageLoad: 20000 });
-      return { page: webkitPage(session), close: () => session.quit() };
+      if (viewport) {
+        await setWindowInside(session, viewport);
+      }
+      const page = withServerNetwork(webkitPage(session), network);
+      // Scripts to run first go into the page as the server sends it.
+      page.addInitScript = async (body, argument) => network.initScripts.push([body, argument]);
+      page.on = (event, listener) => network.listeners[event]?.push(listener);
+      return {
+        page,
+        close: async () => {
+          network.forget();
+          await session.quit();
+        },
+      };
     };
   } else if (kind === 'firefox') {
     browser = await puppeteer.launch({
@@ -266,10 +525,17 @@ export async function startBrowser(kind = 'chromium') {
       executablePath: executable('FIREFOX', ['firefox-esr', 'firefox']),
       headless: true,
     });
-    newPage = async () => {
+    newPage = async ({ viewport = { width: 1280, height: 720 } } = {}) => {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      return { page: firefoxPage(page), close: () => context.close() };
+      await page.setViewport(viewport);
+      return {
+        page: withServerNetwork(firefoxPage(page), network),
+        close: async () => {
+          network.forget();
+          await context.close();
+        },
+      };
     };
   } else {
     browser = await chromium.launch(chromiumLaunch());
@@ -287,6 +553,7 @@ export async function startBrowser(kind = 'chromium') {
     newPage,
     async close() {
       await browser.close();
+      network.setOffline(true);
       await new Promise((done) => server.close(done));
     },
   };
@@ -408,4 +675,53 @@ export async function holdConversation(page, turns, typing = {}, shown = '') {
   }
   await expectStatus(page, /exited with status 0\.$/);
   await expectScreen(page, expected);
+}
+
+// In the page: sums its layout shift, as the Layout Instability API scores
+// it, into window.layoutShift, and names how in window.layoutShiftSource.
+// Where the browser has no such API (Firefox, WebKit), the score is taken
+// from where each element is at every frame: an element that stays in view
+// and moves shifts the layout by the share of the view it covers, times the
+// distance it moved over the view's larger side.
+export function watchLayoutShift() {
+  window.layoutShift = 0;
+  if (PerformanceObserver.supportedEntryTypes.includes('layout-shift')) {
+    window.layoutShiftSource = 'the Layout Instability API';
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (!entry.hadRecentInput) {
+          window.layoutShift += entry.value;
+        }
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+    return;
+  }
+  window.layoutShiftSource = 'the positions of elements at each frame';
+  let placed = new Map();
+  const inView = (box) =>
+    Math.max(0, Math.min(box.right, innerWidth) - Math.max(box.left, 0)) *
+    Math.max(0, Math.min(box.bottom, innerHeight) - Math.max(box.top, 0));
+  requestAnimationFrame(function frame() {
+    const now = new Map();
+    let impact = 0;
+    let distance = 0;
+    for (const element of document.body?.querySelectorAll('*') ?? []) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 && box.height === 0) {
+        continue;
+      }
+      // Where it is on the page, which scrolling does not change.
+      const place = { x: box.left + scrollX, y: box.top + scrollY, box };
+      now.set(element, place);
+      const before = placed.get(element);
+      const moved = before && Math.max(Math.abs(before.x - place.x), Math.abs(before.y - place.y));
+      if (moved >= 1 && inView(before.box) > 0 && inView(box) > 0) {
+        impact += Math.max(inView(before.box), inView(box)) / (innerWidth * innerHeight);
+        distance = Math.max(distance, moved / Math.max(innerWidth, innerHeight));
+      }
+    }
+    window.layoutShift += Math.min(impact, 1) * distance;
+    placed = now;
+    requestAnimationFrame(frame);
+  });
 }
