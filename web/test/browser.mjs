@@ -560,14 +560,14 @@ export async function startBrowser(kind = 'chromium') {
 }
 
 // Runs `body(page)` in a new page of `session` (with `options` such as PHONE,
-// in Chromium); when it fails, saves a screenshot as
-// build/web-test-failures/NAME.png.
+// in Chromium; elsewhere its viewport), for two minutes at most; when it
+// fails, saves a screenshot as build/web-test-failures/KIND-NAME.png.
 export async function withPage(session, name, options, body) {
   const { page, close } = await session.newPage(options);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   try {
-    await body(page);
+    await withinTime(body(page), 120000, `the test ${name} in ${session.kind} to end`);
     errors.push(...((await page.errors?.()) ?? []));
     if (errors.length > 0) {
       throw errors[0];
