@@ -133,18 +133,27 @@ async function measure(session, path, { program, slow, options = {} }) {
     await context.close();
     return result;
   }
-  // Elsewhere no page is controlled by a service worker at its first visit.
+  // Elsewhere no page is controlled by a service worker at its first visit,
+  // and each run has a slow link of its own, which what a closed page left
+  // running does not share.
+  const throttle = slow
+    ? await startThrottle(new URL(session.url).port, {
+        latency: LATENCY,
+        bytesPerSecond: RATE,
+      })
+    : null;
   const { page, close } = await session.newPage({
     viewport: viewportIn(session.kind, options.viewport ?? DESKTOP),
   });
   try {
     await page.addInitScript(watchPage, watcher);
-    await page.goto((slow ? session.throttle.url : session.url) + path, {
+    await page.goto((throttle?.url ?? session.url) + path, {
       waitUntil: "commit",
     });
     return await page.evaluate(() => window.benchmark);
   } finally {
     await close();
+    await throttle?.close();
   }
 }
 
@@ -152,12 +161,7 @@ const DESKTOP = { width: 1280, height: 720 };
 
 for (const kind of BROWSERS) {
   const session = await startBrowser(kind);
-  session.throttle = await startThrottle(new URL(session.url).port, {
-    latency: LATENCY,
-    bytesPerSecond: RATE,
-  });
   await report(session);
-  await session.throttle.close();
   await session.close();
 }
 

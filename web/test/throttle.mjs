@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A slow network in front of a server, for the browsers without network
 // emulation of their own: a TCP proxy on 127.0.0.1 that passes each byte on
-// after half the latency, each way, once the link in that direction (shared
-// by all connections, as one line is) has carried the bytes before it at its
-// rate. A request and its answer thus take the latency, as in Chromium's
-// emulation, plus their size at the rate.
+// half the latency after the link in its direction (one for all
+// connections, as one line is) has carried it, in turn, at its rate. A
+// request and its answer thus take the latency, as in Chromium's emulation,
+// plus their size at the rate.
 import { connect, createServer } from 'node:net';
 
 // Bytes are passed on in slices of this size, so that connections take
@@ -14,26 +14,52 @@ const SLICE = 4096;
 // Resolves to {url, close} once a proxy to 127.0.0.1:`port` listens, with
 // `latency` ms and `bytesPerSecond` each way.
 export async function startThrottle(port, { latency, bytesPerSecond }) {
-  // When each direction's link is next free, in ms of performance.now().
-  const linkFree = { up: 0, down: 0 };
+  // Each direction's link: the slices waiting for it, in order, when it is
+  // next free, in ms of performance.now(), and the timer set for then. A
+  // slice for a connection that has closed is dropped and takes no time.
+  const links = {
+    up: { waiting: [], free: 0, timer: null },
+    down: { waiting: [], free: 0, timer: null },
+  };
   const sockets = new Set();
-  // Writes `data` to `to` once it has crossed the link `direction`; ends
-  // `to` after the last byte with `end`.
-  const pass = (direction, to, data) => {
-    for (let start = 0; start < data.length; start += SLICE) {
-      const slice = data.subarray(start, start + SLICE);
-      linkFree[direction] =
-        Math.max(linkFree[direction], performance.now()) + (slice.length * 1000) / bytesPerSecond;
-      const delay = linkFree[direction] + latency / 2 - performance.now();
-      setTimeout(() => to.destroyed || to.write(slice), delay);
+  const carry = (link) => {
+    while (link.waiting.length > 0 && link.waiting[0].to.destroyed) {
+      link.waiting.shift();
     }
+    const now = performance.now();
+    if (link.waiting.length === 0 || link.timer) {
+      return;
+    }
+    if (link.free > now) {
+      link.timer = setTimeout(() => {
+        link.timer = null;
+        carry(link);
+      }, link.free - now);
+      return;
+    }
+    const { to, slice } = link.waiting.shift();
+    link.free = now + ((slice?.length ?? 0) * 1000) / bytesPerSecond;
+    setTimeout(
+      () => {
+        if (!to.destroyed) {
+          slice === null ? to.end() : to.write(slice);
+        }
+      },
+      link.free - now + latency / 2,
+    );
+    carry(link);
   };
-  const endAfter = (direction, to) => {
-    const delay =
-      Math.max(linkFree[direction], performance.now()) + latency / 2 - performance.now();
-    setTimeout(() => to.destroyed || to.end(), delay);
+  // Sends `data` to `to` over the link `direction`; null ends `to`.
+  const pass = (direction, to, data) => {
+    const link = links[direction];
+    if (data === null) {
+      link.waiting.push({ to, slice: null });
+    }
+    for (let start = 0; data !== null && start < data.length; start += SLICE) {
+      link.waiting.push({ to, slice: data.subarray(start, start + SLICE) });
+    }
+    carry(link);
   };
-  // Each side's end is passed on after its last byte, not at once.
   const server = createServer({ allowHalfOpen: true }, (client) => {
     const upstream = connect({ port, host: '127.0.0.1', allowHalfOpen: true });
     for (const socket of [client, upstream]) {
@@ -46,8 +72,8 @@ export async function startThrottle(port, { latency, bytesPerSecond }) {
     }
     client.on('data', (data) => pass('up', upstream, data));
     upstream.on('data', (data) => pass('down', client, data));
-    client.on('end', () => endAfter('up', upstream));
-    upstream.on('end', () => endAfter('down', client));
+    client.on('end', () => pass('up', upstream, null));
+    upstream.on('end', () => pass('down', client, null));
   });
   await new Promise((done, fail) => {
     server.once('error', fail);
