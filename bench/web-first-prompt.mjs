@@ -169,7 +169,7 @@ for (const kind of BROWSERS) {
 async function report(session) {
   const programs = await listedPrograms(session);
   const { kind } = session;
-  console.log(`## ${NAMES[kind]}`);
+  console.log(`### ${NAMES[kind]}`);
   console.log();
   console.log(
     `Until the first prompt shows, the median of ${runs} runs with an empty cache`,
