@@ -132,10 +132,32 @@ function webkitPage(driver) {
         window.pageErrors.push(String(event.reason)),
       );
     });
+  // Each command takes the driver tens of milliseconds, so the page itself
+  // tests `body` every `polling` ms, for a few seconds a command; a page
+  // left for another ends the command, and the next one tests the new page.
   const waitForFunction = async (body, argument, { timeout = 30000, polling = 100 } = {}) => {
     const end = Date.now() + timeout;
     for (;;) {
-      const value = await evaluate(body, argument).catch(() => undefined);
+      const value = await evaluate(
+        ([source, value, within, every]) => {
+          const test = new Function(`return (${source})`)();
+          const until = performance.now() + within;
+          return new Promise((resolve) => {
+            const poll = async () => {
+              const result = await Promise.resolve()
+                .then(() => test(value))
+                .catch(() => undefined);
+              if (result || performance.now() >= until) {
+                resolve(result);
+              } else {
+                setTimeout(poll, every);
+              }
+            };
+            poll();
+          });
+        },
+        [body.toString(), argument, Math.max(0, Math.min(5000, end - Date.now())), polling],
+      ).catch(() => undefined);
       if (value) {
         return value;
       }
