@@ -466,15 +466,24 @@ async function startWebKitDriver() {
   const child = spawn(command[0], command.slice(1), { detached: true, stdio: 'ignore' });
   const exited = new Promise((resolve) => child.once('exit', resolve));
   const address = `http://127.0.0.1:${port}`;
-  const stop = async () => {
+  // The driver and its browsers, a process group of their own; ended too
+  // when this process ends without stopping them, as after an error.
+  const end = () => {
     try {
       process.kill(-child.pid, 'SIGTERM');
+      return true;
     } catch {
-      return; // it has ended
+      return false; // they have ended
     }
-    await exited;
   };
-  const end = Date.now() + 20000;
+  process.once('exit', end);
+  const stop = async () => {
+    process.off('exit', end);
+    if (end()) {
+      await exited;
+    }
+  };
+  const deadline = Date.now() + 20000;
   for (;;) {
     const ready = await fetch(`${address}/status`)
       .then((response) => response.ok)
@@ -482,7 +491,7 @@ async function startWebKitDriver() {
     if (ready) {
       return { address, stop };
     }
-    if (Date.now() > end || child.exitCode !== null) {
+    if (Date.now() > deadline || child.exitCode !== null) {
       await stop();
       throw new Error(`${command.join(' ')} did not answer at ${address}/status within 20 s`);
     }
