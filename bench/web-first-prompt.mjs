@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: MIT
-// node bench/web-first-prompt.mjs RUNS: opens pages of the site in headless
-// Chromium, each run in a fresh context with an empty cache, against the site
-// served with gzip by web/serve.mjs, and prints as Markdown tables the
-// medians of RUNS runs of:
+// node bench/web-first-prompt.mjs RUNS: opens pages of the site in each
+// browser of the tests (DIALOGUES_BROWSERS, else Chromium, Firefox ESR and
+// WebKitGTK), each run in a fresh context or session with an empty cache,
+// against the site served with gzip by web/serve.mjs, and prints for each
+// browser as Markdown tables the medians of RUNS runs of:
 // - for each program's shared link (?program=NAME): the bytes received
 //   (bodies as sent, gzipped, and with the headers) for the requests done
 //   when the first prompt shows, and the time from the start of the
 //   navigation to the moment the page has the first prompt on its screen and
 //   waits for input;
-// - on a slow network (60 KB/s each way, 300 ms latency), for a shared link
-//   on a desktop and a phone screen and for the list of programs: the time
-//   to the first prompt (for the list, to its load event), the layout shift
-//   up to then and up to the end of loading, and the bytes before then.
-import { PHONE, startBrowser } from "../web/test/browser.mjs";
+// - on a slow network (60 KB/s each way, 300 ms latency: Chromium's own
+//   emulation, elsewhere a throttling proxy on 127.0.0.1), for a shared link
+//   on a desktop and a phone screen (WebKit's narrowest window is wider) and
+//   for the list of programs: the time to the first prompt (for the list, to
+//   its load event), the layout shift up to then and up to the end of
+//   loading (scored by the Layout Instability API where there is one, else
+//   from where the elements are at each frame), and the bytes before then.
+import {
+  BROWSERS,
+  PHONE,
+  startBrowser,
+  viewportIn,
+  watchLayoutShift,
+} from "../web/test/browser.mjs";
+import { startThrottle } from "../web/test/throttle.mjs";
 
 const runs = Number(process.argv[2] ?? 7);
 const median = (values) => {
@@ -23,26 +34,26 @@ const median = (values) => {
     : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const LATENCY = 300;
+const RATE = 60 * 1024;
 const SLOW = {
   offline: false,
-  latency: 300,
-  downloadThroughput: 60 * 1024,
-  uploadThroughput: 60 * 1024,
+  latency: LATENCY,
+  downloadThroughput: RATE,
+  uploadThroughput: RATE,
+};
+const NAMES = {
+  chromium: "Chromium",
+  firefox: "Firefox ESR",
+  webkit: "WebKitGTK",
 };
 
 // In the page: resolves, from the navigation's start, to the time at which
 // the first prompt is on the screen (the terminal "reading"), or the list
 // has loaded, with the layout shift up to then; `settled` also waits for
 // the manual page and the source to show, and the layout shift up to that.
-function watchPage(program) {
-  let shift = 0;
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) {
-      if (!entry.hadRecentInput) {
-        shift += entry.value;
-      }
-    }
-  }).observe({ type: "layout-shift", buffered: true });
+function watchPage([program, layoutShiftWatcher]) {
+  new Function(`return (${layoutShiftWatcher})`)()();
   const when = (test) =>
     new Promise((resolve) => {
       const check = () => {
@@ -68,7 +79,9 @@ function watchPage(program) {
       )
     : new Promise((resolve) =>
         document.readyState === "complete"
-          ? resolve(performance.now())
+          ? resolve(
+              performance.getEntriesByType("navigation")[0].loadEventStart,
+            )
           : addEventListener("load", () => resolve(performance.now())),
       );
   // The requests done by `time`: the page and what it loaded.
@@ -84,98 +97,162 @@ function watchPage(program) {
     };
   };
   window.benchmark = shown.then(async (time) => {
-    const first = { time, shift, ...transfers(time) };
+    const first = {
+      time,
+      shift: window.layoutShift,
+      scoredBy: window.layoutShiftSource,
+      ...transfers(time),
+    };
     if (program) {
       await when(() => document.querySelector("#source .line") !== null);
     }
     await new Promise((resolve) => setTimeout(resolve, 500));
-    return { ...first, settledShift: shift };
+    return { ...first, settledShift: window.layoutShift };
   });
 }
 
-// One run: the page at `address` in a fresh context (`options`, such as
-// PHONE), on a slow network if `slow`.
-async function measure(session, address, { program, slow, options = {} }) {
-  const context = await session.browser.newContext({
-    ...options,
-    serviceWorkers: "block",
-  });
-  const page = await context.newPage();
-  if (slow) {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send("Network.enable");
-    await cdp.send("Network.emulateNetworkConditions", SLOW);
+// One run: the page at `path` of the site in a fresh context (with
+// `options`, such as PHONE) or, in WebKit, a session of its own, on a slow
+// network if `slow`.
+async function measure(session, path, { program, slow, options = {} }) {
+  const watcher = [program, watchLayoutShift.toString()];
+  if (session.kind === "chromium") {
+    const context = await session.browser.newContext({
+      ...options,
+      serviceWorkers: "block",
+    });
+    const page = await context.newPage();
+    if (slow) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", SLOW);
+    }
+    await page.addInitScript(watchPage, watcher);
+    await page.goto(session.url + path, { waitUntil: "commit" });
+    const result = await page.evaluate(() => window.benchmark);
+    await context.close();
+    return result;
   }
-  await page.addInitScript(watchPage, program);
-  await page.goto(address, { waitUntil: "commit" });
-  const result = await page.evaluate(() => window.benchmark);
-  await context.close();
-  return result;
+  // Elsewhere no page is controlled by a service worker at its first visit,
+  // and each run has a slow link of its own, which what a closed page left
+  // running does not share.
+  const throttle = slow
+    ? await startThrottle(new URL(session.url).port, {
+        latency: LATENCY,
+        bytesPerSecond: RATE,
+      })
+    : null;
+  const { page, close } = await session.newPage({
+    viewport: viewportIn(session.kind, options.viewport ?? DESKTOP),
+  });
+  try {
+    await page.addInitScript(watchPage, watcher);
+    await page.goto((throttle?.url ?? session.url) + path, {
+      waitUntil: "commit",
+    });
+    return await page.evaluate(() => window.benchmark);
+  } finally {
+    await close();
+    await throttle?.close();
+  }
 }
 
-const session = await startBrowser();
-const page0 = await session.browser.newPage();
-await page0.goto(session.url);
-const programs = await page0
-  .locator("#programs a")
-  .evaluateAll((links) => links.map((link) => link.dataset.program));
-await page0.close();
+const DESKTOP = { width: 1280, height: 720 };
 
-console.log(
-  `Until the first prompt shows, the median of ${runs} runs with an empty cache`,
-);
-console.log();
-console.log(
-  "| program | requests | bodies (gzip) | with headers | navigation to first prompt |",
-);
-console.log("|---|---:|---:|---:|---:|");
-for (const name of programs) {
-  const samples = [];
-  for (let run = 0; run < runs; ++run) {
-    samples.push(
-      await measure(session, `${session.url}?program=${name}`, {
-        program: true,
-      }),
-    );
-  }
+for (const kind of BROWSERS) {
+  const session = await startBrowser(kind);
+  await report(session);
+  await session.close();
+}
+
+// Prints the tables of `session`'s browser.
+async function report(session) {
+  const programs = await listedPrograms(session);
+  const { kind } = session;
+  console.log(`### ${NAMES[kind]}`);
+  console.log();
   console.log(
-    `| \`${name}\` | ${median(samples.map((s) => s.requests))} | ${kilobytes(median(samples.map((s) => s.bodies)))} | ` +
-      `${kilobytes(median(samples.map((s) => s.total)))} | ${median(samples.map((s) => s.time)).toFixed(0)} ms |`,
+    `Until the first prompt shows, the median of ${runs} runs with an empty cache`,
   );
-}
-
-console.log();
-console.log(
-  `On a slow network (60 KB/s, 300 ms latency), the median of ${runs} runs with an empty cache`,
-);
-console.log();
-console.log(
-  "| page | screen | time to first prompt (list: load) | layout shift until then | layout shift when loaded | bytes until then (with headers) |",
-);
-console.log("|---|---|---:|---:|---:|---:|");
-for (const [page, address, program] of [
-  ["`?program=fourfunction`", "?program=fourfunction", true],
-  ["the list", "", false],
-]) {
-  for (const [screen, options] of [
-    ["desktop 1280×720", {}],
-    ["phone 390×844", PHONE],
-  ]) {
+  console.log();
+  console.log(
+    "| program | requests | bodies (gzip) | with headers | navigation to first prompt |",
+  );
+  console.log("|---|---:|---:|---:|---:|");
+  for (const name of programs) {
     const samples = [];
     for (let run = 0; run < runs; ++run) {
       samples.push(
-        await measure(session, session.url + address, {
-          program,
-          slow: true,
-          options,
+        await measure(session, `?program=${name}`, {
+          program: true,
         }),
       );
     }
     console.log(
-      `| ${page} | ${screen} | ${median(samples.map((s) => s.time)).toFixed(0)} ms | ` +
-        `${median(samples.map((s) => s.shift)).toFixed(3)} | ${median(samples.map((s) => s.settledShift)).toFixed(3)} | ` +
-        `${kilobytes(median(samples.map((s) => s.total)))} |`,
+      `| \`${name}\` | ${median(samples.map((s) => s.requests))} | ${kilobytes(median(samples.map((s) => s.bodies)))} | ` +
+        `${kilobytes(median(samples.map((s) => s.total)))} | ${median(samples.map((s) => s.time)).toFixed(0)} ms |`,
     );
   }
+
+  const network =
+    kind === "chromium"
+      ? "Chromium's network emulation"
+      : "a throttling proxy on 127.0.0.1";
+  console.log();
+  console.log(
+    `On a slow network (60 KB/s, 300 ms latency, by ${network}), the median of ${runs} runs with an empty cache`,
+  );
+  console.log();
+  console.log(
+    "| page | screen | time to first prompt (list: load) | layout shift until then | layout shift when loaded | bytes until then (with headers) |",
+  );
+  console.log("|---|---|---:|---:|---:|---:|");
+  let scoredBy;
+  for (const [page, path, program] of [
+    ["`?program=fourfunction`", "?program=fourfunction", true],
+    ["the list", "", false],
+  ]) {
+    for (const options of [{ viewport: DESKTOP }, PHONE]) {
+      const { width, height } = viewportIn(kind, options.viewport);
+      const screen =
+        options === PHONE
+          ? `phone ${width}×${height}${width > PHONE.viewport.width ? ", the narrowest window" : ""}${kind === "chromium" ? "" : ", no touch"}`
+          : `desktop ${width}×${height}`;
+      const samples = [];
+      for (let run = 0; run < runs; ++run) {
+        samples.push(
+          await measure(session, path, {
+            program,
+            slow: true,
+            options:
+              kind === "chromium" ? options : { viewport: options.viewport },
+          }),
+        );
+      }
+      scoredBy = samples[0].scoredBy;
+      console.log(
+        `| ${page} | ${screen} | ${median(samples.map((s) => s.time)).toFixed(0)} ms | ` +
+          `${median(samples.map((s) => s.shift)).toFixed(3)} | ${median(samples.map((s) => s.settledShift)).toFixed(3)} | ` +
+          `${kilobytes(median(samples.map((s) => s.total)))} |`,
+      );
+    }
+  }
+  console.log();
+  console.log(`The layout shift is scored by ${scoredBy}.`);
+  console.log();
 }
-await session.close();
+
+// The programs the list links to, in its order.
+async function listedPrograms(session) {
+  const { page, close } = await session.newPage();
+  try {
+    await page.goto(session.url);
+    return await page.evaluate(() =>
+      [...document.querySelectorAll("#programs a")].map(
+        (link) => link.dataset.program,
+      ),
+    );
+  } finally {
+    await close();
+  }
+}

@@ -27,10 +27,12 @@ function showProblem(text) {
   element('controls').hidden = true;
 }
 
-async function fetchFile(path, kind) {
+// Resolves to the response for `path`, from `started` (its fetch, already
+// under way) or a fetch of its own; fails with what went wrong, in words.
+async function fetchFile(path, kind, started = null) {
   let response;
   try {
-    response = await fetch(path);
+    response = await (started ?? fetch(path));
   } catch (error) {
     throw new Error(`Its ${kind} (${path}) could not be fetched: ${error.message}.`);
   }
@@ -61,7 +63,8 @@ async function moduleBytes(path) {
     const { module } = await loadEmbedded();
     return Uint8Array.from(atob(module), (character) => character.charCodeAt(0));
   }
-  return (await fetchFile(path, 'code')).arrayBuffer();
+  // index.html has fetched the module from the start.
+  return (await fetchFile(path, 'code', window.dialoguesModule)).arrayBuffer();
 }
 
 async function loadModule(path) {

@@ -28,10 +28,15 @@ const MEDIA_TYPES = {
 
 export const defaultSite = fileURLToPath(new URL('../build/web/site', import.meta.url));
 
-// Resolves to {server, url} once `folder` is served at `port` (0: any free one).
-export async function startServer(folder = defaultSite, port = 0) {
+// Resolves to {server, url} once `folder` is served at `port` (0: any free
+// one). `answer(request, response)`, if given, sees each request first and
+// resolves to true where it has answered it itself (the browser tests).
+export async function startServer(folder = defaultSite, port = 0, { answer } = {}) {
   const root = await realpath(folder);
   const server = createServer(async (request, response) => {
+    if (answer && (await answer(request, response))) {
+      return;
+    }
     const send = (status, headers, body) => {
       response.writeHead(status, headers);
       response.end(request.method === 'HEAD' ? undefined : body);

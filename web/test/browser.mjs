@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests share: the site served by web/serve.mjs, Debian's
-// Chromium driven by playwright-core and Debian's Firefox ESR by
-// puppeteer-core over WebDriver BiDi, behind one small interface, and a
-// conversation held key by key, each answer typed once its prompt is on the
-// screen.
+// Chromium driven by playwright-core, Debian's Firefox ESR by puppeteer-core
+// over WebDriver BiDi and Debian's WebKitGTK by selenium-webdriver over
+// WebDriver, behind one small interface, and a conversation held key by key,
+// each answer typed once its prompt is on the screen.
+import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
-import { startServer } from '../serve.mjs';
+import { Builder, By, Key, Origin } from 'selenium-webdriver';
+import { Pointer } from 'selenium-webdriver/lib/input.js';
+import { gzipSync } from 'node:zlib';
+import { defaultSite, startServer } from '../serve.mjs';
 
 const failures = fileURLToPath(new URL('../../build/web-test-failures/', import.meta.url));
 
@@ -40,8 +45,8 @@ export const PHONE = {
   deviceScaleFactor: 2,
 };
 
-// The browsers the tests run in: DIALOGUES_BROWSERS, else both.
-export const BROWSERS = (process.env.DIALOGUES_BROWSERS ?? 'chromium firefox')
+// The browsers the tests run in: DIALOGUES_BROWSERS, else all three.
+export const BROWSERS = (process.env.DIALOGUES_BROWSERS ?? 'chromium firefox webkit')
   .split(/\s+/)
   .filter(Boolean);
 
@@ -70,7 +75,10 @@ function firefoxPage(page) {
   };
   return {
     kind: 'firefox',
-    goto: (url) => page.goto(url),
+    // puppeteer waits for no less than the DOM.
+    goto: (url, { waitUntil = 'load' } = {}) =>
+      page.goto(url, { waitUntil: waitUntil === 'load' ? 'load' : 'domcontentloaded' }),
+    addInitScript: (body, argument) => page.evaluateOnNewDocument(body, argument),
     evaluate: (body, argument) => page.evaluate(body, argument),
     waitForFunction: (body, argument, { timeout, polling } = {}) =>
       page.waitForFunction(body, { timeout, polling }, argument),
@@ -83,7 +91,16 @@ function firefoxPage(page) {
         page.evaluate((inserted) => document.execCommand('insertText', false, inserted), text),
     },
     screenshot: (options) => page.screenshot(options),
-    on: (event, listener) => page.on(event, listener),
+    // Firefox reports a script it refuses for its media type as an error of
+    // the page, where the other browsers report none: the test of such a
+    // script checks what the page says of it.
+    on: (event, listener) =>
+      page.on(event, (error) => {
+        if (!(event === 'pageerror' && /blocked due to MIME type/.test(error.message))) {
+          listener(error);
+        }
+      }),
+    touch: ({ x, y }) => page.touchscreen.tap(x, y),
     mouse: { click: (x, y) => page.mouse.click(x, y) },
     // Its frames, of other origins too, each with playwright's names above.
     frames: () =>
@@ -96,6 +113,401 @@ function firefoxPage(page) {
   };
 }
 
+// WebKit's page, under the names of playwright's that the tests use, over
+// one WebDriver session. WebDriver reports no script errors, so each page
+// loaded collects its own from the moment the driver sees it (`errors()`).
+function webkitPage(driver) {
+  // Runs `body(argument)` in the page and resolves to its (awaited) value.
+  const evaluate = async (body, argument) => {
+    const { value, error } = await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       Promise.resolve()
+         .then(() => (${body})(arguments[0]))
+         .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+      argument,
+    );
+    if (error !== undefined) {
+      throw new Error(error);
+    }
+    return value;
+  };
+  const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Control: Key.CONTROL };
+  const keyOf = (name) => KEYS[name] ?? name;
+  const watchErrors = () =>
+    evaluate(() => {
+      window.pageErrors ??= [];
+      addEventListener('error', (event) => window.pageErrors.push(String(event.message)));
+      addEventListener('unhandledrejection', (event) =>
+        window.pageErrors.push(String(event.reason)),
+      );
+    });
+  // Each command takes the driver tens of milliseconds, so the page itself
+  // tests `body` every `polling` ms, for a few seconds a command; a page
+  // left for another ends the command, and the next one tests the new page.
+  const waitForFunction = async (body, argument, { timeout = 30000, polling = 100 } = {}) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const value = await evaluate(
+        ([source, value, within, every]) => {
+          const test = new Function(`return (${source})`)();
+          const until = performance.now() + within;
+          return new Promise((resolve) => {
+            const poll = async () => {
+              const result = await Promise.resolve()
+                .then(() => test(value))
+                .catch(() => undefined);
+              if (result || performance.now() >= until) {
+                resolve(result);
+              } else {
+                setTimeout(poll, every);
+              }
+            };
+            poll();
+          });
+        },
+        [body.toString(), argument, Math.max(0, Math.min(5000, end - Date.now())), polling],
+      ).catch(() => undefined);
+      if (value) {
+        return value;
+      }
+      if (Date.now() > end) {
+        throw new Error(`waited ${timeout} ms in vain for ${body}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, polling));
+    }
+  };
+  return {
+    kind: 'webkit',
+    driver,
+    // The session loads pages without waiting (its page load strategy is
+    // "none"), so that a test can see a page before it has loaded.
+    async goto(url, { waitUntil = 'load' } = {}) {
+      await driver.executeScript('window.leftBehind = true');
+      await driver.get(url);
+      await waitForFunction(() => !window.leftBehind && location.href !== 'about:blank', null, {
+        polling: 10,
+      });
+      await watchErrors();
+      const states = { domcontentloaded: ['interactive', 'complete'], load: ['complete'] };
+      if (waitUntil !== 'commit') {
+        await waitForFunction((ready) => ready.includes(document.readyState), states[waitUntil]);
+      }
+    },
+    evaluate,
+    waitForFunction,
+    click: async (selector) => (await driver.findElement(By.css(selector))).click(),
+    keyboard: {
+      async press(keys) {
+        const parts = keys.split('+').map(keyOf);
+        const key = parts.pop();
+        let actions = driver.actions();
+        for (const modifier of parts) {
+          actions = actions.keyDown(modifier);
+        }
+        actions = actions.sendKeys(key);
+        for (const modifier of parts.reverse()) {
+          actions = actions.keyUp(modifier);
+        }
+        await actions.perform();
+      },
+      type: (text) => driver.actions().sendKeys(text).perform(),
+      insertText: (text) =>
+        evaluate((inserted) => document.execCommand('insertText', false, inserted), text),
+    },
+    async screenshot({ path }) {
+      await writeFile(path, await driver.takeScreenshot(), 'base64');
+    },
+    async touch({ x, y }) {
+      const finger = new Pointer('finger', Pointer.Type.TOUCH);
+      await driver
+        .actions()
+        .insert(
+          finger,
+          finger.move({ x, y, origin: Origin.VIEWPORT, duration: 0 }),
+          finger.press(),
+          finger.release(),
+        )
+        .perform();
+    },
+    errors: async () =>
+      (await evaluate(() => window.pageErrors ?? []).catch(() => [])).map(
+        (message) => new Error(message),
+      ),
+    on() {},
+  };
+}
+
+// Resolves as `promise` does, or fails once `milliseconds` have passed
+// without it, naming `what` it waited for.
+function withinTime(promise, milliseconds, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(
+      () => reject(new Error(`waited ${milliseconds} ms in vain for ${what}`)),
+      milliseconds,
+    );
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// Sizes the window of a WebDriver session so that the page has `width` and
+// `height`, or as near as the window can be (WebKit's is at least 447 CSS
+// pixels wide).
+async function setWindowInside(driver, { width, height }) {
+  const window = driver.manage().window();
+  await window.setRect({ width, height });
+  const inside = await driver.executeScript('return [innerWidth, innerHeight]');
+  const outside = await window.getRect();
+  await window.setRect({
+    width: width + outside.width - inside[0],
+    height: height + outside.height - inside[1],
+  });
+}
+
+// The size a page gets in a session of `kind` asked for `viewport`.
+export function viewportIn(kind, { width, height }) {
+  return { width: kind === 'webkit' ? Math.max(width, WEBKIT_NARROWEST) : width, height };
+}
+
+export const WEBKIT_NARROWEST = 447;
+
+// The part of playwright's locators the tests use, for a page that has only
+// `evaluate`: the elements of a chain of selectors, each step all of them or
+// its first.
+function locator(page, chain) {
+  const inPage = (body, argument) =>
+    page.evaluate(
+      ([steps, source, value]) => {
+        let found = [document];
+        for (const [selector, first] of steps) {
+          found = found.flatMap((element) => [...element.querySelectorAll(selector)]);
+          found = first ? found.slice(0, 1) : found;
+        }
+        return new Function(`return (${source})`)()(found, value);
+      },
+      [chain, body.toString(), argument],
+    );
+  const visible = (found) => {
+    const box = found[0]?.getBoundingClientRect();
+    return (
+      box !== undefined &&
+      box.width > 0 &&
+      box.height > 0 &&
+      getComputedStyle(found[0]).visibility !== 'hidden'
+    );
+  };
+  return {
+    locator: (selector) => locator(page, [...chain, [selector, false]]),
+    first: () => locator(page, [...chain.slice(0, -1), [chain.at(-1)[0], true]]),
+    count: () => inPage((found) => found.length),
+    textContent: () => inPage((found) => found[0]?.textContent ?? null),
+    innerText: () => inPage((found) => found[0]?.innerText ?? null),
+    getAttribute: (name) => inPage((found, attribute) => found[0]?.getAttribute(attribute), name),
+    isVisible: () => inPage(visible),
+    evaluateAll: (body) => inPage(body),
+    async waitFor({ state = 'visible', timeout = 30000 } = {}) {
+      const end = Date.now() + timeout;
+      while (!(await inPage(state === 'visible' ? visible : (found) => found.length > 0))) {
+        if (Date.now() > end) {
+          throw new Error(`waited ${timeout} ms in vain for ${chain.at(-1)[0]} to be ${state}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    },
+    // A tap of a finger at the middle of the first element.
+    async tap() {
+      const point = await inPage(([element]) => {
+        const box = element.getBoundingClientRect();
+        return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };
+      });
+      await page.touch(point);
+    },
+  };
+}
+
+// A glob of playwright's (`**` any text, `*` any but "/") or a regular
+// expression, as a regular expression for a whole address.
+function addressExpression(pattern) {
+  if (pattern instanceof RegExp) {
+    return pattern;
+  }
+  const source = pattern
+    .split(/(\*\*|\*)/)
+    .map((part) =>
+      part === '**' ? '.*' : part === '*' ? '[^/]*' : part.replace(/[.?+^${}()|[\]\\]/g, '\\$&'),
+    )
+    .join('');
+  return new RegExp(`^${source}$`);
+}
+
+// What a test can do to the network of a browser without interception of
+// its own, at the test's server: answer requests in its place (`route`),
+// put scripts at the top of each page (`initScripts`), be gone (`offline`),
+// and tell of each request and response. `forget()` ends all of it, at the
+// end of each page.
+function serverNetwork(site) {
+  const network = {
+    routes: [],
+    initScripts: [],
+    offline: false,
+    sockets: new Set(),
+    listeners: { request: [], response: [] },
+    forget() {
+      network.routes = [];
+      network.initScripts = [];
+      network.offline = false;
+      network.listeners = { request: [], response: [] };
+    },
+    setOffline(offline) {
+      network.offline = offline;
+      if (offline) {
+        for (const socket of network.sockets) {
+          socket.destroy();
+        }
+      }
+    },
+    watch(server) {
+      server.on('connection', (socket) => {
+        if (network.offline) {
+          socket.destroy();
+          return;
+        }
+        network.sockets.add(socket);
+        socket.on('close', () => network.sockets.delete(socket));
+      });
+    },
+    async answer(request, response) {
+      const address = `http://${request.headers.host}${request.url}`;
+      const reported = { url: () => address, status: () => response.statusCode };
+      // The page's requests, as playwright reports them: not its service
+      // worker's, which have the worker as their referrer.
+      if (!/\/service-worker\.js$/.test(request.headers.referer ?? '')) {
+        network.listeners.request.forEach((listener) => listener(reported));
+        response.on('finish', () =>
+          network.listeners.response.forEach((listener) => listener(reported)),
+        );
+      }
+      const route = network.routes.find(({ expression }) => expression.test(address));
+      if (route) {
+        let answered = false;
+        await route.handler({
+          fulfill({ status = 200, contentType, headers = {}, body = '' }) {
+            answered = true;
+            const type = contentType ? { 'Content-Type': contentType } : {};
+            response.writeHead(status, { ...type, ...headers });
+            response.end(body);
+          },
+          continue() {},
+        });
+        if (answered) {
+          return true;
+        }
+      }
+      const destination = request.headers['sec-fetch-dest'];
+      const page = destination
+        ? destination === 'document'
+        : /text\/html/.test(request.headers.accept ?? '');
+      const path = new URL(address).pathname;
+      if (network.initScripts.length === 0 || !page || !/(\/|\.html)$/.test(path)) {
+        return false;
+      }
+      const file = join(site, path.endsWith('/') ? `${path}index.html` : path);
+      const html = await readFile(file, 'utf8').catch(() => null);
+      if (html === null) {
+        return false;
+      }
+      const scripts = network.initScripts
+        .map(([body, argument]) => `<script>(${body})(${JSON.stringify(argument)});</script>`)
+        .join('');
+      let body = Buffer.from(html.replace(/<head>/i, (head) => head + scripts));
+      const headers = { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-cache' };
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        body = gzipSync(body, { level: 9 });
+        headers['Content-Encoding'] = 'gzip';
+      }
+      response.writeHead(200, { ...headers, 'Content-Length': body.length });
+      response.end(body);
+      return true;
+    },
+  };
+  return network;
+}
+
+// What the Firefox and WebKit pages share: locators, and the test server's
+// network as the page's (`route`, `context().setOffline`).
+function withServerNetwork(page, network) {
+  page.locator = (selector) => locator(page, [[selector, false]]);
+  page.route = async (pattern, handler) => {
+    network.routes.push({ expression: addressExpression(pattern), handler });
+  };
+  page.context = () => ({ setOffline: async (offline) => network.setOffline(offline) });
+  page.waitForURL = (pattern) => {
+    const { source, flags } = addressExpression(pattern);
+    return page.waitForFunction(
+      ([expression, options]) => new RegExp(expression, options).test(location.href),
+      [source, flags],
+      { timeout: 10000, polling: 50 },
+    );
+  };
+  page.addScriptTag = async ({ path }) =>
+    page.evaluate((source) => new Function(source)(), await readFile(path, 'utf8'));
+  return page;
+}
+
+// A free port of 127.0.0.1, for a driver to listen on.
+async function freePort() {
+  const probe = createServer();
+  await new Promise((done) => probe.listen(0, '127.0.0.1', done));
+  const { port } = probe.address();
+  await new Promise((done) => probe.close(done));
+  return port;
+}
+
+// Starts Debian's WebKitWebDriver (WEBKIT_WEBDRIVER, else WebKitWebDriver on
+// PATH) on a free port, on the display DISPLAY names, else on one of its own
+// from xvfb-run; resolves to its address and a function that stops it.
+async function startWebKitDriver() {
+  const port = await freePort();
+  const driver = executable('WEBKIT_WEBDRIVER', ['WebKitWebDriver']);
+  const command = process.env.DISPLAY
+    ? [driver, `--port=${port}`]
+    : ['xvfb-run', '-a', driver, `--port=${port}`];
+  const child = spawn(command[0], command.slice(1), { detached: true, stdio: 'ignore' });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  const address = `http://127.0.0.1:${port}`;
+  // The driver and its browsers, a process group of their own; ended too
+  // when this process ends without stopping them, as after an error.
+  const end = () => {
+    try {
+      process.kill(-child.pid, 'SIGTERM');
+      return true;
+    } catch {
+      return false; // they have ended
+    }
+  };
+  process.once('exit', end);
+  const stop = async () => {
+    process.off('exit', end);
+    if (end()) {
+      await exited;
+    }
+  };
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const ready = await fetch(`${address}/status`)
+      .then((response) => response.ok)
+      .catch(() => false);
+    if (ready) {
+      return { address, stop };
+    }
+    if (Date.now() > deadline || child.exitCode !== null) {
+      await stop();
+      throw new Error(`${command.join(' ')} did not answer at ${address}/status within 20 s`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 // Chromium with a profile of its own in `folder`, as a person's browser is,
 // and not the private context that `startBrowser` gives each page, in which
 // Chromium offers no installation.
@@ -104,23 +516,66 @@ export function chromiumWithProfile(folder) {
 }
 
 // Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
-// "chromium" or "firefox", each page in a fresh profile or context of its
-// own. `close()` ends both.
+// "chromium", "firefox" or "webkit", each page in a fresh profile or context
+// of its own (in WebKit, whose driver holds one session at a time, a session
+// of its own). `close()` ends both.
 export async function startBrowser(kind = 'chromium') {
-  const { server, url } = await startServer(process.env.DIALOGUES_SITE);
+  const site = process.env.DIALOGUES_SITE ?? defaultSite;
+  const network = serverNetwork(site);
+  const { server, url } = await startServer(site, 0, {
+    answer: kind === 'chromium' ? undefined : network.answer,
+  });
+  network.watch(server);
   let browser;
   let newPage;
-  if (kind === 'firefox') {
+  if (kind === 'webkit') {
+    const driver = await startWebKitDriver();
+    browser = { close: driver.stop };
+    newPage = async ({ viewport } = {}) => {
+      const session = await withinTime(
+        new Builder()
+          .usingServer(driver.address)
+          .withCapabilities({ browserName: 'MiniBrowser', pageLoadStrategy: 'none' })
+          .build(),
+        30000,
+        `a MiniBrowser session from WebKitWebDriver at ${driver.address}`,
+      );
+      // Bounds for a script's and a page's loading, which are 30 s and
+      // 300 s otherwise.
+      await session.manage().setTimeouts({ script: 20000, pageLoad: 20000 });
+      if (viewport) {
+        await setWindowInside(session, viewport);
+      }
+      const page = withServerNetwork(webkitPage(session), network);
+      // Scripts to run first go into the page as the server sends it.
+      page.addInitScript = async (body, argument) => network.initScripts.push([body, argument]);
+      page.on = (event, listener) => network.listeners[event]?.push(listener);
+      return {
+        page,
+        close: async () => {
+          network.forget();
+          await session.quit();
+        },
+      };
+    };
+  } else if (kind === 'firefox') {
     browser = await puppeteer.launch({
       browser: 'firefox',
       protocol: 'webDriverBiDi',
       executablePath: executable('FIREFOX', ['firefox-esr', 'firefox']),
       headless: true,
     });
-    newPage = async () => {
+    newPage = async ({ viewport = { width: 1280, height: 720 } } = {}) => {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      return { page: firefoxPage(page), close: () => context.close() };
+      await page.setViewport(viewport);
+      return {
+        page: withServerNetwork(firefoxPage(page), network),
+        close: async () => {
+          network.forget();
+          await context.close();
+        },
+      };
     };
   } else {
     browser = await chromium.launch(chromiumLaunch());
@@ -138,20 +593,22 @@ export async function startBrowser(kind = 'chromium') {
     newPage,
     async close() {
       await browser.close();
+      network.setOffline(true);
       await new Promise((done) => server.close(done));
     },
   };
 }
 
 // Runs `body(page)` in a new page of `session` (with `options` such as PHONE,
-// in Chromium); when it fails, saves a screenshot as
-// build/web-test-failures/NAME.png.
+// in Chromium; elsewhere its viewport), for two minutes at most; when it
+// fails, saves a screenshot as build/web-test-failures/KIND-NAME.png.
 export async function withPage(session, name, options, body) {
   const { page, close } = await session.newPage(options);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   try {
-    await body(page);
+    await withinTime(body(page), 120000, `the test ${name} in ${session.kind} to end`);
+    errors.push(...((await page.errors?.()) ?? []));
     if (errors.length > 0) {
       throw errors[0];
     }
@@ -258,4 +715,53 @@ export async function holdConversation(page, turns, typing = {}, shown = '') {
   }
   await expectStatus(page, /exited with status 0\.$/);
   await expectScreen(page, expected);
+}
+
+// In the page: sums its layout shift, as the Layout Instability API scores
+// it, into window.layoutShift, and names how in window.layoutShiftSource.
+// Where the browser has no such API (Firefox, WebKit), the score is taken
+// from where each element is at every frame: an element that stays in view
+// and moves shifts the layout by the share of the view it covers, times the
+// distance it moved over the view's larger side.
+export function watchLayoutShift() {
+  window.layoutShift = 0;
+  if (PerformanceObserver.supportedEntryTypes.includes('layout-shift')) {
+    window.layoutShiftSource = 'the Layout Instability API';
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (!entry.hadRecentInput) {
+          window.layoutShift += entry.value;
+        }
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+    return;
+  }
+  window.layoutShiftSource = 'the positions of elements at each frame';
+  let placed = new Map();
+  const inView = (box) =>
+    Math.max(0, Math.min(box.right, innerWidth) - Math.max(box.left, 0)) *
+    Math.max(0, Math.min(box.bottom, innerHeight) - Math.max(box.top, 0));
+  requestAnimationFrame(function frame() {
+    const now = new Map();
+    let impact = 0;
+    let distance = 0;
+    for (const element of document.body?.querySelectorAll('*') ?? []) {
+      const box = element.getBoundingClientRect();
+      if (box.width === 0 && box.height === 0) {
+        continue;
+      }
+      // Where it is on the page, which scrolling does not change.
+      const place = { x: box.left + scrollX, y: box.top + scrollY, box };
+      now.set(element, place);
+      const before = placed.get(element);
+      const moved = before && Math.max(Math.abs(before.x - place.x), Math.abs(before.y - place.y));
+      if (moved >= 1 && inView(before.box) > 0 && inView(box) > 0) {
+        impact += Math.max(inView(before.box), inView(box)) / (innerWidth * innerHeight);
+        distance = Math.max(distance, moved / Math.max(innerWidth, innerHeight));
+      }
+    }
+    window.layoutShift += Math.min(impact, 1) * distance;
+    placed = now;
+    requestAnimationFrame(frame);
+  });
 }

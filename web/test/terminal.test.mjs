@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // How the page's terminal behaves around a conversation: line editing and
 // every way of typing, the end of the input, running again, stopping, the
-// page opened as a file, in both browsers; then, in Chromium, which can
-// change what the server sends: the page before its module is there,
-// programs that cannot run, use without a network, the keyboard alone, a
-// phone, and what stands beside the terminal.
+// page opened as a file; then, with what the server sends changed: the page
+// before its module is there, programs that cannot run, use without a
+// network, the keyboard alone, a phone, and what stands beside the terminal;
+// each in every browser, or as near as the browser can be driven, which the
+// test's name says.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -16,6 +17,7 @@ import { conversations } from './conversations.mjs';
 import {
   BROWSERS,
   PHONE,
+  WEBKIT_NARROWEST,
   chromiumWithProfile,
   continueConversation,
   converse,
@@ -25,8 +27,10 @@ import {
   screenText,
   startBrowser,
   typeKeys,
+  watchLayoutShift,
   withPage,
 } from './browser.mjs';
+import { startThrottle } from './throttle.mjs';
 import {
   KEEPS_ITS_MEMORY,
   SPLIT_WRITES,
@@ -290,10 +294,28 @@ for (const kind of BROWSERS) {
   });
 }
 
-describe('in Chromium', () => {
+// What stands for a phone in `kind`'s names of tests: Chromium's phone mode,
+// else a window of a phone's size (in WebKit its narrowest, which is wider),
+// touched by a finger.
+const onPhone = (kind) =>
+  ({
+    chromium: 'on a phone',
+    firefox: 'in a window of a phone’s size',
+    webkit: `in WebKit’s narrowest window (${WEBKIT_NARROWEST} pixels)`,
+  })[kind];
+
+// Where `kind` cannot do what a test does, what it does instead, for the
+// test's name.
+const instead = (kind, what) => (kind === 'chromium' ? '' : ` (${kind}: ${what})`);
+
+// Describes, with `body(kind)`, the tests `NAME KIND` for each browser.
+const inEachBrowser = (name, body) =>
+  BROWSERS.forEach((kind) => describe(`${name} ${kind}`, () => body(kind)));
+
+inEachBrowser('in', (kind) => {
   let session;
   before(async () => {
-    session = await startBrowser('chromium');
+    session = await startBrowser(kind);
   });
   after(() => session.close());
   const run = (name, options, body) => withPage(session, name, options, body);
@@ -420,10 +442,18 @@ describe('in Chromium', () => {
       }));
   }
 
-  test('with JavaScript off, the page says so', () =>
+  test(`with JavaScript off, the page says so${instead(kind, 'which its driver cannot turn JavaScript off in: the page as parsed without scripts')}`, () =>
     run('no-javascript', { javaScriptEnabled: false }, async (page) => {
       await page.goto(`${session.url}?program=signum`);
-      assert.match(await page.locator('.problem').first().innerText(), /JavaScript, which is off/);
+      const problem =
+        kind !== 'chromium'
+          ? page.evaluate(async () => {
+              const html = await (await fetch(location.href)).text();
+              const parsed = new DOMParser().parseFromString(html, 'text/html');
+              return parsed.querySelector('.problem').textContent;
+            })
+          : page.locator('.problem').first().innerText();
+      assert.match(await problem, /JavaScript, which is off/);
     }));
 
   test('the manual page and the source say so when they are missing', () =>
@@ -442,7 +472,7 @@ describe('in Chromium', () => {
       );
     }));
 
-  test('after one visit the site works without a network', () =>
+  test(`after one visit the site works without a network${instead(kind, 'the server stops answering')}`, () =>
     run('offline', {}, async (page) => {
       await page.goto(`${session.url}?program=signum`);
       await expectScreen(page, prompt('signum'));
@@ -454,7 +484,32 @@ describe('in Chromium', () => {
       assert.equal(await page.locator('#programs a').count(), Object.keys(conversations).length);
     }));
 
-  test('the site can be installed as an app', async () => {
+  test(`the site can be installed as an app${instead(kind, 'a manifest, icons and a service worker as Chromium asks for them')}`, async () => {
+    if (kind !== 'chromium') {
+      await run('installable', {}, async (page) => {
+        await page.goto(session.url);
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const manifest = await page.evaluate(async () => {
+          const link = document.querySelector('link[rel="manifest"]');
+          const found = await (await fetch(link.href)).json();
+          const icons = [];
+          for (const icon of found.icons) {
+            const image = new Image();
+            image.src = new URL(icon.src, link.href);
+            await image.decode();
+            icons.push(`${icon.sizes} ${image.naturalWidth}x${image.naturalHeight}`);
+          }
+          return { ...found, icons };
+        });
+        assert.ok(manifest.name && manifest.short_name, 'a name and a short name');
+        assert.ok(['standalone', 'minimal-ui', 'fullscreen'].includes(manifest.display));
+        assert.ok(manifest.start_url !== undefined);
+        for (const size of ['192x192', '512x512']) {
+          assert.ok(manifest.icons.includes(`${size} ${size}`), `${manifest.icons} has no ${size}`);
+        }
+      });
+      return;
+    }
     const profile = await mkdtemp(join(tmpdir(), 'dialogues-profile-'));
     const context = await chromiumWithProfile(profile);
     try {
@@ -494,7 +549,7 @@ describe('in Chromium', () => {
       assert.equal(await focused(), 'end-input');
     }));
 
-  test("on a phone, a tap on the terminal takes the on-screen keyboard's text", () =>
+  test(`${onPhone(kind)}, a tap on the terminal takes the on-screen keyboard's text`, () =>
     run('phone', PHONE, async (page) => {
       await page.goto(`${session.url}?program=fourfunction`);
       await expectScreen(page, prompt('fourfunction'));
@@ -514,11 +569,17 @@ describe('in Chromium', () => {
       );
     }));
 
-  test('on a phone, a long prompt wraps between words, never inside one', () =>
+  test(`${onPhone(kind)}, a long prompt wraps between words, never inside one${kind === 'webkit' ? ', the page laid out 390 pixels wide within it' : ''}`, () =>
     run('phone-wrap', PHONE, async (page) => {
       await page.goto(`${session.url}?program=fourfunction`);
       await expectScreen(page, prompt('fourfunction'));
-      // Each word's boxes: more than one is a word broken over two rows.
+      if (kind === 'webkit') {
+        // At 447 pixels the prompt does not wrap.
+        await page.evaluate((width) => {
+          document.documentElement.style.width = `${width}px`;
+        }, PHONE.viewport.width);
+      }
+      // Each word's rows: more than one is a word broken over two rows.
       const broken = await page.evaluate(() => {
         const text = document.querySelector('#transcript .output').firstChild;
         const words = [...text.data.matchAll(/\S+/g)];
@@ -527,7 +588,10 @@ describe('in Chromium', () => {
             const range = document.createRange();
             range.setStart(text, word.index);
             range.setEnd(text, word.index + word[0].length);
-            return range.getClientRects().length > 1;
+            // WebKit gives a box for each of "+" and "," on one row, and
+            // one of no width where the row before ends.
+            const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
+            return new Set(boxes.map((box) => box.top)).size > 1;
           })
           .map((word) => word[0]);
       });
@@ -540,19 +604,27 @@ describe('in Chromium', () => {
       assert.ok(rows > 3, `the prompt takes ${rows} rows: it wraps`);
     }));
 
-  test('Ctrl-C over a selection puts the selection on the clipboard', () =>
+  test(`Ctrl-C over a selection puts the selection on the clipboard${instead(kind, 'the browser’s copy of it, as the clipboard is not read without a person')}`, () =>
     run('copy-clipboard', { permissions: ['clipboard-read', 'clipboard-write'] }, async (page) => {
       await page.goto(`${session.url}?program=passmark`);
       await expectScreen(page, prompt('passmark'));
-      await page.evaluate(() =>
-        window.getSelection().selectAllChildren(document.getElementById('transcript')),
-      );
+      await page.evaluate(() => {
+        window.getSelection().selectAllChildren(document.getElementById('transcript'));
+        addEventListener('copy', (event) => {
+          window.copied = event.defaultPrevented ? null : window.getSelection().toString();
+        });
+      });
       await page.keyboard.press('Control+c');
-      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), prompt('passmark'));
+      if (kind === 'chromium') {
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), prompt('passmark'));
+      } else {
+        await page.waitForFunction(() => window.copied !== undefined, null, { timeout: 10000 });
+        assert.equal(await page.evaluate(() => window.copied), prompt('passmark'));
+      }
       assert.equal(await page.locator('#terminal').getAttribute('data-state'), 'reading');
     }));
 
-  test('on a phone, the End input button is Ctrl-D', () =>
+  test(`${onPhone(kind)}, the End input button is Ctrl-D`, () =>
     run('phone-end-input', PHONE, async (page) => {
       await page.goto(`${session.url}?program=triequal`);
       await expectScreen(page, prompt('triequal'));
@@ -568,7 +640,7 @@ describe('in Chromium', () => {
     }));
 
   for (const [what, options] of [
-    ['on a landscape phone', { ...PHONE, viewport: { width: 844, height: 390 } }],
+    [`${onPhone(kind)}, turned to landscape`, { ...PHONE, viewport: { width: 844, height: 390 } }],
     ['at 200 % zoom', { viewport: { width: 640, height: 360 }, deviceScaleFactor: 2 }],
   ]) {
     test(`${what}, the line being typed and the controls are in view`, () =>
@@ -591,7 +663,7 @@ describe('in Chromium', () => {
   // A phone's on-screen keyboard shrinks the visual viewport, not the window;
   // no browser here opens one, so the page gets a visual viewport whose height
   // the test sets, and which says when it changes, as the browser's does.
-  test('on a phone with the on-screen keyboard open, the line being typed and the controls are in view', () =>
+  test(`${onPhone(kind)} with the on-screen keyboard open, the line being typed and the controls are in view`, () =>
     run('in-view-with-keyboard', PHONE, async (page) => {
       await page.addInitScript(() => {
         const viewport = new EventTarget();
@@ -620,41 +692,64 @@ describe('in Chromium', () => {
       );
     }));
 
-  test('on a slow network, the program page is one from its first byte and does not shift', () =>
+  test(`on a slow network, the program page is one from its first byte and does not shift${instead(kind, 'through a throttling proxy, the shift from where the elements are at each frame')}`, () =>
     run('slow-network', {}, async (page) => {
-      const cdp = await page.context().newCDPSession(page);
-      await cdp.send('Network.enable');
-      await cdp.send('Network.emulateNetworkConditions', {
-        offline: false,
-        latency: 300,
-        downloadThroughput: 60 * 1024,
-        uploadThroughput: 60 * 1024,
-      });
+      const slow = { latency: 300, bytesPerSecond: 60 * 1024 };
+      let address = session.url;
+      let throttle;
+      if (kind === 'chromium') {
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send('Network.enable');
+        await cdp.send('Network.emulateNetworkConditions', {
+          offline: false,
+          latency: slow.latency,
+          downloadThroughput: slow.bytesPerSecond,
+          uploadThroughput: slow.bytesPerSecond,
+        });
+      } else {
+        throttle = await startThrottle(new URL(session.url).port, slow);
+        address = throttle.url;
+      }
+      await page.addInitScript(watchLayoutShift);
       await page.addInitScript(() => {
-        window.layoutShift = 0;
         window.listShown = false;
-        new PerformanceObserver((list) => {
-          for (const entry of list.getEntries()) {
-            window.layoutShift += entry.value;
-          }
-        }).observe({ type: 'layout-shift', buffered: true });
         requestAnimationFrame(function watch() {
           const list = document.getElementById('list');
           window.listShown ||= list !== null && list.offsetHeight > 0;
           requestAnimationFrame(watch);
         });
       });
-      await page.goto(`${session.url}?program=signum`, { waitUntil: 'commit' });
+      await page.goto(`${address}?program=signum`, { waitUntil: 'commit' });
       await expectScreen(page, prompt('signum'), 20000);
       const [shift, listShown] = await page.evaluate(() => [window.layoutShift, window.listShown]);
+      await throttle?.close();
       assert.ok(shift <= 0.05, `a layout shift of ${shift}`);
       assert.equal(listShown, false);
     }));
 
-  test('the transcript is copied and saved with the exit status', () =>
+  test(`the transcript is copied and saved with the exit status${instead(kind, 'as the page hands it to the clipboard and to the download')}`, () =>
     run('transcript', { permissions: ['clipboard-read', 'clipboard-write'] }, async (page) => {
       await converse(page, session.url, 'signum', conversations.signum);
       const expected = `${prompt('signum')}-7\n-1\n[signum exited with status 0.]\n`;
+      if (kind !== 'chromium') {
+        await page.evaluate(() => {
+          navigator.clipboard.writeText = async (text) => {
+            window.copied = text;
+          };
+          HTMLAnchorElement.prototype.click = async function () {
+            window.saved = [this.download, await (await fetch(this.href)).text()];
+          };
+        });
+        await page.click('#copy');
+        await page.click('#save');
+        await page.waitForFunction(() => window.copied && window.saved, null, { timeout: 10000 });
+        assert.deepEqual(await page.evaluate(() => [window.copied, ...window.saved]), [
+          expected,
+          'signum-transcript.txt',
+          expected,
+        ]);
+        return;
+      }
       await page.click('#copy');
       await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
       assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
@@ -695,7 +790,20 @@ describe('in Chromium', () => {
       page.on('response', (response) => loaded.push(`${response.status()} ${response.url()}`));
       page.on('requestfailed', (request) => loaded.push(`failed ${request.url()}`));
       await converse(page, session.url, 'fourfunction', conversations.fourfunction);
-      await page.waitForLoadState('networkidle');
+      if (kind === 'chromium') {
+        await page.waitForLoadState('networkidle');
+      } else {
+        // Every request the page made, from its own timing, to any host.
+        await page.locator('#source .line').first().waitFor();
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        const timed = await page.evaluate(() =>
+          performance.getEntriesByType('resource').map((entry) => entry.name),
+        );
+        assert.deepEqual(
+          timed.filter((address) => !address.startsWith(session.url)),
+          [],
+        );
+      }
       const elsewhere = loaded.filter((entry) => !entry.startsWith(`200 ${session.url}`));
       assert.deepEqual(elsewhere, []);
       assert.equal(
@@ -725,10 +833,10 @@ describe('in Chromium', () => {
     }));
 });
 
-describe('accessibility', () => {
+inEachBrowser('accessibility in', (kind) => {
   let session;
   before(async () => {
-    session = await startBrowser('chromium');
+    session = await startBrowser(kind);
   });
   after(() => session.close());
   const axe = fileURLToPath(new URL('../node_modules/axe-core/axe.min.js', import.meta.url));
@@ -744,12 +852,29 @@ describe('accessibility', () => {
     });
   }
 
+  // Where the browser cannot be told to prefer a colour scheme or force
+  // colours, the style's rules for `feature` are applied as if it did.
+  const emulated = instead(kind, 'the style’s rules for it applied by hand');
+  const applyMedia = (page, feature) =>
+    kind !== 'chromium' &&
+    page.evaluate((wanted) => {
+      for (const rule of [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules])) {
+        if (rule instanceof CSSMediaRule && rule.media.mediaText.includes(wanted)) {
+          rule.media.mediaText = 'all';
+        }
+      }
+    }, feature);
+
   for (const colorScheme of ['light', 'dark']) {
-    test(`axe finds nothing on the list, a running and an ended program, ${colorScheme}`, () =>
+    test(`axe finds nothing on the list, a running and an ended program, ${colorScheme}${colorScheme === 'dark' ? emulated : ''}`, () =>
       withPage(session, `axe-${colorScheme}`, { colorScheme }, async (page) => {
+        const scheme = () =>
+          colorScheme === 'dark' && applyMedia(page, 'prefers-color-scheme: dark');
         await page.goto(session.url);
+        await scheme();
         assert.deepEqual(await violations(page), []);
         await page.goto(`${session.url}?program=fourfunction`);
+        await scheme();
         await expectScreen(page, prompt('fourfunction'));
         await page.locator('#source .line').first().waitFor();
         assert.deepEqual(await violations(page), []);
@@ -759,9 +884,10 @@ describe('accessibility', () => {
       }));
   }
 
-  test('in forced-colours mode the terminal keeps its border and the focus its ring', () =>
+  test(`in forced-colours mode the terminal keeps its border and the focus its ring${emulated}`, () =>
     withPage(session, 'forced-colors', { forcedColors: 'active' }, async (page) => {
       await page.goto(`${session.url}?program=signum`);
+      await applyMedia(page, 'forced-colors: active');
       await expectScreen(page, prompt('signum'));
       const styles = await page.evaluate(() => {
         const style = getComputedStyle(document.getElementById('terminal'));
