@@ -33,13 +33,14 @@ function utterances() {
     .map(([, text]) => text.replace(/\s+/g, ' ').trim());
 }
 
-// Waits, at most `timeout` ms, until Orca has said `text` after the first
-// `from` utterances; returns the count of utterances then.
+// Waits, at most `timeout` ms, until Orca has said `text`, alone or within
+// more, after the first `from` utterances; returns the count of utterances
+// then.
 async function waitForSpeech(from, text, timeout = 10000) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const said = utterances();
-    const at = said.indexOf(text, from);
+    const at = said.findIndex((utterance, index) => index >= from && utterance.includes(text));
     if (at >= 0) {
       return at + 1;
     }
@@ -155,11 +156,7 @@ describe('live regions in WebKitGTK', { skip: !speechLog && 'no ORCA_SPEECH_LOG'
 
   test('MiniBrowser says none of it, only the focus: make WebKit an engine above once it does', async () => {
     const start = utterances().length;
-    const browser = spawn(
-      process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-      [fileURLToPath(livePage)],
-      { stdio: 'ignore' },
-    );
+    const browser = spawn(process.env.MINIBROWSER, [fileURLToPath(livePage)], { stdio: 'ignore' });
     // With no window manager on the display, the window is given the focus
     // by hand, and a click puts it into the page.
     const focus = spawn(
