@@ -8,7 +8,7 @@
 // WebKitGTK raises no event for a live region: a minimal page shows it, and
 // fails the day it does.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -20,6 +20,7 @@ import { conversations } from '../conversations.mjs';
 
 const speechLog = process.env.ORCA_SPEECH_LOG;
 const livePage = new URL('live-regions.html', import.meta.url);
+const describeButtons = fileURLToPath(new URL('description.py', import.meta.url));
 
 // Orca's utterances, in order, each with its whitespace collapsed, as
 // "TIME - SPEECH OUTPUT: 'TEXT'{VOICE}" entries of the log (the voice left out
@@ -137,7 +138,7 @@ describe('a whole dialogue with Orca', { skip: !speechLog && 'no ORCA_SPEECH_LOG
   }
 });
 
-describe('live regions in WebKitGTK', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
+describe('WebKitGTK', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
   const NEWS = ['Log news', 'Status news', 'Alert news'];
   const FOCUSED = 'Updates made push button.';
 
@@ -187,6 +188,42 @@ describe('live regions in WebKitGTK', { skip: !speechLog && 'no ORCA_SPEECH_LOG'
     } finally {
       focus.kill();
       browser.kill();
+    }
+  });
+
+  test("Run again's description is the outcome and the status, whole", async () => {
+    const site = await startServer(process.env.DIALOGUES_SITE);
+    const name = 'fourfunction';
+    const turns = conversations[name];
+    const input = turns.map(([, typed = '']) => typed).join('');
+    const expected = `${collapse(turns.at(-1)[0])} ${name} exited with status 0.`;
+    const browser = spawn(
+      process.env.MINIBROWSER,
+      [`${site.url}?program=${name}&input=${encodeURIComponent(input)}`],
+      { stdio: 'ignore' },
+    );
+    try {
+      const deadline = Date.now() + 20000;
+      let descriptions = [];
+      while (!descriptions.includes(expected)) {
+        if (Date.now() > deadline) {
+          throw new Error(
+            `waited 20 s in vain for MiniBrowser's Run again described as ${JSON.stringify(expected)}; its descriptions: ${JSON.stringify(descriptions)}`,
+          );
+        }
+        await sleep(200);
+        descriptions = execFileSync('/usr/bin/python3', [
+          describeButtons,
+          'MiniBrowser',
+          'Run again',
+        ])
+          .toString()
+          .split('\n')
+          .filter(Boolean);
+      }
+    } finally {
+      browser.kill();
+      await new Promise((done) => site.server.close(done));
     }
   });
 });
