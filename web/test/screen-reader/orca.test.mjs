@@ -6,7 +6,8 @@
 // alone: every new prompt as it appears, no answer read back, and at the end
 // the outcome and the exit status once, with the focus on Run again.
 // WebKitGTK raises no event for a live region: a minimal page shows it, and
-// fails the day it does.
+// fails the day it does; its Run again's description is read from the
+// accessibility bus instead.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -54,8 +55,8 @@ async function waitForSpeech(from, text, timeout = 10000) {
   }
 }
 
-// What Orca says of itself and of the focus's place, which comes and goes
-// with its version and the engine, and is none of the page's words.
+// What Orca says of its own modes and of loading, which comes and goes with
+// its version and the engine, and is none of the page's words.
 const ORCA_OWN = /^(Browse mode|Focus mode|Loading\. Please wait\.|Finished loading\.)$/;
 
 const collapse = (text) => text.replace(/\s+/g, ' ').trim();
@@ -122,7 +123,7 @@ describe('a whole dialogue with Orca', { skip: !speechLog && 'no ORCA_SPEECH_LOG
               'Run again push button.',
               `${collapse(written)} ${name} exited with status 0.`,
             );
-            said = await waitForSpeech(said, expected.at(-1));
+            await waitForSpeech(said, expected.at(-1));
           }
         }
         // What comes late: a second reading of the end.
