@@ -173,7 +173,7 @@ function showState(state, detail) {
     if (mayTakeFocus()) {
       element('run-again').focus();
     } else {
-      element('spoken').append(
+      element('spoken').replaceChildren(
         Object.assign(document.createElement('div'), { textContent: outcome }),
       );
     }

@@ -237,12 +237,14 @@ export class ProgramTerminal {
     this.scrollToEnd();
   }
 
-  // Gives the screen reader's log the output not yet spoken, as one block.
+  // Gives the screen reader's log the output not yet spoken, as one block in
+  // place of the last, so that a reader going through the page meets only
+  // the latest prompt twice.
   speak() {
     if (this.unspoken.length > 0) {
       const block = document.createElement('div');
       block.append(...this.unspoken);
-      this.spoken.append(block);
+      this.spoken.replaceChildren(block);
       this.unspoken = [];
     }
   }
