@@ -136,8 +136,8 @@ async function showReading(entry) {
   }
 }
 
-// One text while the program runs, whether it waits for a line or not, so
-// that a screen reader announces the start and the end alone.
+// One text while the program runs, whether it waits for a line or not. It is
+// no live region: the screen reader hears the end with the focus on Run again.
 const STATUS_TEXTS = {
   loading: () => `Loading ${name}…`,
   running: () => `${name} is running: type each answer and press Enter.`,
@@ -160,8 +160,10 @@ function showState(state, detail) {
   if (ended) {
     ending = text;
     // Run again is described by what the program wrote after its last
-    // answer and by the status, so that a screen reader reads out the
-    // outcome with the focus, which a live region's news would not outlast.
+    // answer and by the status, in one element, so that a screen reader
+    // reads out the outcome with the focus, which a live region's news would
+    // not outlast. Where the focus stays in another page, the screen
+    // reader's log says it instead.
     const transcript = element('transcript');
     const answers = transcript.querySelectorAll('.answer');
     const range = document.createRange();
@@ -169,9 +171,14 @@ function showState(state, detail) {
     if (answers.length > 0) {
       range.setStartAfter(answers[answers.length - 1]);
     }
-    element('outcome').textContent = range.toString();
+    const outcome = `${range.toString().trimEnd()} ${text}`.trimStart();
+    element('outcome').textContent = outcome;
     if (mayTakeFocus()) {
       element('run-again').focus();
+    } else {
+      element('spoken').replaceChildren(
+        Object.assign(document.createElement('div'), { textContent: outcome }),
+      );
     }
   }
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A program's terminal on the page, built on the browser's own text input:
 // the transcript (what the program wrote and the answers it read) is one
-// element with role="log", and the line being typed is a plain-text field
+// element, and the line being typed is a plain-text field
 // right after the last prompt, so that editing, IME, dictation, predictive
 // text, whole characters and word wrapping are the browser's. Enter hands the
 // line over; lines handed over and not yet read wait, shown between the two,
-// so that the screen shows exactly what the program gets, in order.
+// so that the screen shows exactly what the program gets, in order. What
+// the program wrote before each read is said once more, alone, as a new block
+// of a hidden element with role="log": appended to the transcript's flowing
+// text, Chromium would read the whole transcript again at every turn, and the
+// answers, which the screen reader echoed as they were typed, again too.
 import { InputQueue } from './input-queue.js';
 import { runCommand } from './wasi.js';
 
@@ -46,6 +50,9 @@ export class ProgramTerminal {
     this.transcript = element.querySelector('.transcript');
     this.queued = element.querySelector('.queued');
     this.line = element.querySelector('.line');
+    this.spoken = element.querySelector('.spoken');
+    // The output shown since the last block was spoken.
+    this.unspoken = [];
     this.module = module;
     this.languages = languages;
     // Split at, and capturing, each German word.
@@ -224,7 +231,22 @@ export class ProgramTerminal {
     }
     piece.textContent = text;
     this.transcript.append(piece);
+    if (kind !== 'answer') {
+      this.unspoken.push(piece.cloneNode(true));
+    }
     this.scrollToEnd();
+  }
+
+  // Gives the screen reader's log the output not yet spoken, as one block in
+  // place of the last, so that a reader going through the page meets only
+  // the latest prompt twice.
+  speak() {
+    if (this.unspoken.length > 0) {
+      const block = document.createElement('div');
+      block.append(...this.unspoken);
+      this.spoken.replaceChildren(block);
+      this.unspoken = [];
+    }
   }
 
   interrupt() {
@@ -255,6 +277,8 @@ export class ProgramTerminal {
   // ended.
   async run() {
     this.transcript.replaceChildren();
+    this.spoken.replaceChildren();
+    this.unspoken = [];
     if (this.runs++ > 0) {
       this.line.textContent = '';
     }
@@ -293,6 +317,7 @@ export class ProgramTerminal {
           const input = queue.read(size);
           this.showQueued();
           if (queue.reading) {
+            this.speak();
             this.onStateChange('reading');
             input.then(
               () => this.onStateChange('running'),

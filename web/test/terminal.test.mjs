@@ -534,14 +534,14 @@ inEachBrowser('in', (kind) => {
       await page.keyboard.press('Enter');
       await page.waitForURL(`**/?program=${first}`);
       await holdConversation(page, conversations[first]);
-      // At the end the focus is on Run again, described by the outcome;
-      // it starts the program with the focus in the terminal, which Tab
-      // leaves for the next control.
+      // At the end the focus is on Run again, described by the outcome and
+      // the status; it starts the program with the focus in the terminal,
+      // which Tab leaves for the next control.
       const focused = async () => page.evaluate(() => document.activeElement.id);
       assert.equal(await focused(), 'run-again');
       assert.equal(
         await page.evaluate(() => document.getElementById('outcome').textContent),
-        conversations[first].at(-1)[0],
+        `${conversations[first].at(-1)[0].trimEnd()} ${first} exited with status 0.`,
       );
       await page.keyboard.press('Enter');
       await expectScreen(page, conversations[first][0][0]);

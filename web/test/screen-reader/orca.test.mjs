@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+// The page as a screen reader says it: Orca, started by
+// scripts/test-screen-reader, writes each utterance to its debug log
+// (ORCA_SPEECH_LOG), which these tests read while a browser, with its window
+// on Orca's display, holds a whole dialogue. Each turn must be said once and
+// alone: every new prompt as it appears, no answer read back, and at the end
+// the outcome and the exit status once, with the focus on Run again.
+// WebKitGTK raises no event for a live region: a minimal page shows it, and
+// fails the day it does; its Run again's description is read from the
+// accessibility bus instead.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
+import { startServer } from '../../serve.mjs';
+import { conversations } from '../conversations.mjs';
+
+const speechLog = process.env.ORCA_SPEECH_LOG;
+const livePage = new URL('live-regions.html', import.meta.url);
+const describeButtons = fileURLToPath(new URL('description.py', import.meta.url));
+
+// Orca's utterances, in order, each with its whitespace collapsed, as
+// "TIME - SPEECH OUTPUT: 'TEXT'{VOICE}" entries of the log (the voice left out
+// in a reading of the whole page), whose text may take several lines.
+function utterances() {
+  const entries = readFileSync(speechLog, 'latin1').split(/\n(?=\d\d:\d\d:\d\d\.\d+ - )/);
+  const decoded = entries.map((entry) => Buffer.from(entry, 'latin1').toString('utf8'));
+  return decoded
+    .map((entry) => /^\S+ - SPEECH OUTPUT: '([\s\S]*)'(\{[^}]*\})?\s*$/.exec(entry))
+    .filter(Boolean)
+    .map(([, text]) => text.replace(/\s+/g, ' ').trim());
+}
+
+// Waits, at most `timeout` ms, until Orca has said `text`, alone or within
+// more, after the first `from` utterances; returns the count of utterances
+// then.
+async function waitForSpeech(from, text, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const said = utterances();
+    const at = said.findIndex((utterance, index) => index >= from && utterance.includes(text));
+    if (at >= 0) {
+      return at + 1;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(
+        `waited ${timeout} ms in vain for Orca to say ${JSON.stringify(text)}; it said ${JSON.stringify(said.slice(from))}`,
+      );
+    }
+    await sleep(50);
+  }
+}
+
+// What Orca says of its own modes and of loading, which comes and goes with
+// its version and the engine, and is none of the page's words.
+const ORCA_OWN = /^(Browse mode|Focus mode|Loading\. Please wait\.|Finished loading\.)$/;
+
+const collapse = (text) => text.replace(/\s+/g, ' ').trim();
+
+// The browsers, each non-headless on Orca's display with its accessibility
+// on, and a page in it: {page, close}.
+const ENGINES = {
+  async chromium() {
+    const browser = await chromium.launch({
+      executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+      headless: false,
+      chromiumSandbox: process.getuid?.() !== 0,
+      args: [
+        '--force-renderer-accessibility',
+        '--disable-gpu',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
+    });
+    const page = await (await browser.newContext()).newPage();
+    return { page, close: () => browser.close() };
+  },
+  async firefox() {
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+      headless: false,
+      env: { ...process.env, GNOME_ACCESSIBILITY: '1' },
+    });
+    const page = await browser.newPage();
+    return { page, close: () => browser.close() };
+  },
+};
+
+describe('a whole dialogue with Orca', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
+  let site;
+  before(async () => {
+    site = await startServer(process.env.DIALOGUES_SITE);
+  });
+  after(() => new Promise((done) => site.server.close(done)));
+
+  const name = 'fourfunction';
+  const turns = conversations[name];
+  for (const engine of Object.keys(ENGINES)) {
+    test(`${engine}: each prompt once as it appears, no answer, the end once`, async () => {
+      const { page, close } = await ENGINES[engine]();
+      try {
+        const start = utterances().length;
+        await page.goto(`${site.url}?program=${name}`);
+        let said = await waitForSpeech(start, 'Answer entry.', 20000);
+        const dialogueStart = said;
+        const expected = [];
+        for (const [index, [written, typed]] of turns.entries()) {
+          if (index < turns.length - 1) {
+            expected.push(collapse(written));
+            said = await waitForSpeech(said, collapse(written));
+            await page.keyboard.type(typed.replace(/\n$/, ''));
+            await page.keyboard.press('Enter');
+          } else {
+            expected.push(
+              'Run again push button.',
+              `${collapse(written)} ${name} exited with status 0.`,
+            );
+            await waitForSpeech(said, expected.at(-1));
+          }
+        }
+        // What comes late: a second reading of the end.
+        await sleep(1500);
+        const heard = utterances()
+          .slice(dialogueStart)
+          .filter((text) => !ORCA_OWN.test(text));
+        assert.deepEqual(heard, expected);
+      } finally {
+        await close();
+      }
+    });
+  }
+});
+
+describe('WebKitGTK', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
+  const NEWS = ['Log news', 'Status news', 'Alert news'];
+  const FOCUSED = 'Updates made push button.';
+
+  test('chromium says the news of each live region of the minimal page', async () => {
+    const { page, close } = await ENGINES.chromium();
+    try {
+      let said = utterances().length;
+      await page.goto(livePage.href);
+      for (const news of [...NEWS, FOCUSED]) {
+        said = await waitForSpeech(said, news, 15000);
+      }
+    } finally {
+      await close();
+    }
+  });
+
+  test('MiniBrowser says none of it, only the focus: make WebKit an engine above once it does', async () => {
+    const start = utterances().length;
+    const browser = spawn(process.env.MINIBROWSER, [fileURLToPath(livePage)], { stdio: 'ignore' });
+    // With no window manager on the display, the window is given the focus
+    // by hand, and a click puts it into the page.
+    const focus = spawn(
+      'xdotool',
+      ['search', '--sync', '--limit', '1', '--name', 'Live regions'].concat([
+        'windowfocus',
+        '--sync',
+        'mousemove',
+        '--window',
+        '%1',
+        '400',
+        '400',
+        'click',
+        '1',
+      ]),
+      { stdio: 'ignore' },
+    );
+    try {
+      await waitForSpeech(start, FOCUSED, 20000);
+      // Anything said of the news, which came before the focus, is said by now.
+      await sleep(500);
+      const heard = utterances().slice(start);
+      assert.deepEqual(
+        NEWS.filter((news) => heard.includes(news)),
+        [],
+        `WebKitGTK now raises live-region events (Orca said ${JSON.stringify(heard)})`,
+      );
+    } finally {
+      focus.kill();
+      browser.kill();
+    }
+  });
+
+  test("Run again's description is the outcome and the status, whole", async () => {
+    const site = await startServer(process.env.DIALOGUES_SITE);
+    const name = 'fourfunction';
+    const turns = conversations[name];
+    const input = turns.map(([, typed = '']) => typed).join('');
+    const expected = `${collapse(turns.at(-1)[0])} ${name} exited with status 0.`;
+    const browser = spawn(
+      process.env.MINIBROWSER,
+      [`${site.url}?program=${name}&input=${encodeURIComponent(input)}`],
+      { stdio: 'ignore' },
+    );
+    try {
+      const deadline = Date.now() + 20000;
+      let descriptions = [];
+      while (!descriptions.includes(expected)) {
+        if (Date.now() > deadline) {
+          throw new Error(
+            `waited 20 s in vain for MiniBrowser's Run again described as ${JSON.stringify(expected)}; its descriptions: ${JSON.stringify(descriptions)}`,
+          );
+        }
+        await sleep(200);
+        descriptions = execFileSync('/usr/bin/python3', [
+          describeButtons,
+          'MiniBrowser',
+          'Run again',
+        ])
+          .toString()
+          .split('\n')
+          .filter(Boolean);
+      }
+    } finally {
+      browser.kill();
+      await new Promise((done) => site.server.close(done));
+    }
+  });
+});
