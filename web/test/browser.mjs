@@ -131,7 +131,15 @@ function webkitPage(driver) {
     }
     return value;
   };
-  const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Control: Key.CONTROL };
+  const KEYS = {
+    Enter: Key.ENTER,
+    Backspace: Key.BACK_SPACE,
+    Tab: Key.TAB,
+    Shift: Key.SHIFT,
+    Control: Key.CONTROL,
+    Alt: Key.ALT,
+    Meta: Key.META,
+  };
   const keyOf = (name) => KEYS[name] ?? name;
   const watchErrors = () =>
     evaluate(() => {
