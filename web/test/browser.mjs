@@ -526,8 +526,12 @@ export function chromiumWithProfile(folder) {
 // Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
 // "chromium", "firefox" or "webkit", each page in a fresh profile or context
 // of its own (in WebKit, whose driver holds one session at a time, a session
-// of its own). `close()` ends both.
-export async function startBrowser(kind = 'chromium') {
+// of its own, each waited for `sessionWait` ms from at most `sessionTries`
+// drivers in turn). `close()` ends both.
+export async function startBrowser(
+  kind = 'chromium',
+  { sessionWait = 40000, sessionTries = 3 } = {},
+) {
   const site = process.env.DIALOGUES_SITE ?? defaultSite;
   const network = serverNetwork(site);
   const { server, url } = await startServer(site, 0, {
@@ -537,17 +541,37 @@ export async function startBrowser(kind = 'chromium') {
   let browser;
   let newPage;
   if (kind === 'webkit') {
-    const driver = await startWebKitDriver();
-    browser = { close: driver.stop };
+    let driver = await startWebKitDriver();
+    browser = { close: () => driver.stop() };
+    // On a busy machine a MiniBrowser now and then never comes up: after
+    // `sessionWait` ms the driver and its browser are ended and a new driver
+    // asked, `sessionTries` drivers in all.
+    const startSession = async () => {
+      const failures = [];
+      for (;;) {
+        try {
+          return await withinTime(
+            new Builder()
+              .usingServer(driver.address)
+              .withCapabilities({ browserName: 'MiniBrowser', pageLoadStrategy: 'none' })
+              .build(),
+            sessionWait,
+            `a MiniBrowser session from WebKitWebDriver at ${driver.address}`,
+          );
+        } catch (error) {
+          failures.push(error.message);
+          await driver.stop();
+          if (failures.length === sessionTries) {
+            throw new Error(
+              `${sessionTries} WebKitWebDriver processes in turn gave no MiniBrowser session: ${failures.join('; ')}`,
+            );
+          }
+          driver = await startWebKitDriver();
+        }
+      }
+    };
     newPage = async ({ viewport } = {}) => {
-      const session = await withinTime(
-        new Builder()
-          .usingServer(driver.address)
-          .withCapabilities({ browserName: 'MiniBrowser', pageLoadStrategy: 'none' })
-          .build(),
-        30000,
-        `a MiniBrowser session from WebKitWebDriver at ${driver.address}`,
-      );
+      const session = await startSession();
       // Bounds for a script's and a page's loading, which are 30 s and
       // 300 s otherwise.
       await session.manage().setTimeouts({ script: 20000, pageLoad: 20000 });
