@@ -116,9 +116,21 @@ function firefoxPage(page) {
 // WebKit's page, under the names of playwright's that the tests use, over
 // one WebDriver session. WebDriver reports no script errors, so each page
 // loaded collects its own from the moment the driver sees it (`errors()`).
+// The driver's commands go to one browsing context at a time, so a frame's
+// are sent, one after another with the page's, between a switch to the frame
+// and one back, which puts back the focus that the switch moves; and as that
+// takes commands, `frames()` resolves to the frames, where playwright returns
+// them.
 function webkitPage(driver) {
-  // Runs `body(argument)` in the page and resolves to its (awaited) value.
-  const evaluate = async (body, argument) => {
+  let queue = Promise.resolve();
+  const oneAtATime = (task) => {
+    const done = queue.then(task);
+    queue = done.catch(() => {});
+    return done;
+  };
+  // Runs `body(argument)` in the current context and resolves to its
+  // (awaited) value.
+  const run = async (body, argument) => {
     const { value, error } = await driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
        Promise.resolve()
@@ -131,7 +143,41 @@ function webkitPage(driver) {
     }
     return value;
   };
-  const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Control: Key.CONTROL };
+  // `evaluate` in the page, or in the frame of the element `frame`.
+  const evaluateIn = (frame) => (body, argument) =>
+    oneAtATime(async () => {
+      if (frame === undefined) {
+        return run(body, argument);
+      }
+      const focused = await driver.executeScript('return document.activeElement');
+      await driver.switchTo().frame(frame);
+      try {
+        return await run(body, argument);
+      } finally {
+        await driver.switchTo().defaultContent();
+        // The switch focuses the frame, where playwright's reading one
+        // moves no focus: the focus goes back where it was.
+        await driver.executeScript(
+          `const [before, frame] = arguments;
+           if (document.activeElement === frame && before !== frame) {
+             window.focus();
+             before?.focus();
+           }`,
+          focused,
+          frame,
+        );
+      }
+    });
+  const evaluate = evaluateIn(undefined);
+  const KEYS = {
+    Enter: Key.ENTER,
+    Backspace: Key.BACK_SPACE,
+    Tab: Key.TAB,
+    Shift: Key.SHIFT,
+    Control: Key.CONTROL,
+    Alt: Key.ALT,
+    Meta: Key.META,
+  };
   const keyOf = (name) => KEYS[name] ?? name;
   const watchErrors = () =>
     evaluate(() => {
@@ -144,37 +190,47 @@ function webkitPage(driver) {
   // Each command takes the driver tens of milliseconds, so the page itself
   // tests `body` every `polling` ms, for a few seconds a command; a page
   // left for another ends the command, and the next one tests the new page.
-  const waitForFunction = async (body, argument, { timeout = 30000, polling = 100 } = {}) => {
-    const end = Date.now() + timeout;
-    for (;;) {
-      const value = await evaluate(
-        ([source, value, within, every]) => {
-          const test = new Function(`return (${source})`)();
-          const until = performance.now() + within;
-          return new Promise((resolve) => {
-            const poll = async () => {
-              const result = await Promise.resolve()
-                .then(() => test(value))
-                .catch(() => undefined);
-              if (result || performance.now() >= until) {
-                resolve(result);
-              } else {
-                setTimeout(poll, every);
-              }
-            };
-            poll();
-          });
-        },
-        [body.toString(), argument, Math.max(0, Math.min(5000, end - Date.now())), polling],
-      ).catch(() => undefined);
-      if (value) {
-        return value;
+  const waitingWith =
+    (evaluate) =>
+    async (body, argument, { timeout = 30000, polling = 100 } = {}) => {
+      const end = Date.now() + timeout;
+      for (;;) {
+        const value = await evaluate(
+          ([source, value, within, every]) => {
+            const test = new Function(`return (${source})`)();
+            const until = performance.now() + within;
+            return new Promise((resolve) => {
+              const poll = async () => {
+                const result = await Promise.resolve()
+                  .then(() => test(value))
+                  .catch(() => undefined);
+                if (result || performance.now() >= until) {
+                  resolve(result);
+                } else {
+                  setTimeout(poll, every);
+                }
+              };
+              poll();
+            });
+          },
+          [body.toString(), argument, Math.max(0, Math.min(5000, end - Date.now())), polling],
+        ).catch(() => undefined);
+        if (value) {
+          return value;
+        }
+        if (Date.now() > end) {
+          throw new Error(`waited ${timeout} ms in vain for ${body}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, polling));
       }
-      if (Date.now() > end) {
-        throw new Error(`waited ${timeout} ms in vain for ${body}`);
-      }
-      await new Promise((resolve) => setTimeout(resolve, polling));
-    }
+    };
+  const waitForFunction = waitingWith(evaluate);
+  // A frame, or the page itself, as playwright's frames are: its address
+  // as it was when the frames were listed.
+  const frameOf = async (element) => {
+    const inFrame = evaluateIn(element);
+    const url = await inFrame(() => location.href).catch(() => 'about:blank');
+    return { url: () => url, evaluate: inFrame, waitForFunction: waitingWith(inFrame) };
   };
   return {
     kind: 'webkit',
@@ -196,6 +252,21 @@ function webkitPage(driver) {
     evaluate,
     waitForFunction,
     click: async (selector) => (await driver.findElement(By.css(selector))).click(),
+    mouse: {
+      click: (x, y) =>
+        oneAtATime(() =>
+          driver
+            .actions()
+            .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 })
+            .click()
+            .perform(),
+        ),
+    },
+    // The page and the frames in it (not those in its frames).
+    frames: async () => {
+      const elements = await oneAtATime(() => driver.findElements(By.css('iframe, frame')));
+      return Promise.all([undefined, ...elements].map(frameOf));
+    },
     keyboard: {
       async press(keys) {
         const parts = keys.split('+').map(keyOf);
@@ -518,8 +589,12 @@ export function chromiumWithProfile(folder) {
 // Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
 // "chromium", "firefox" or "webkit", each page in a fresh profile or context
 // of its own (in WebKit, whose driver holds one session at a time, a session
-// of its own). `close()` ends both.
-export async function startBrowser(kind = 'chromium') {
+// of its own, each waited for `sessionWait` ms from at most `sessionTries`
+// drivers in turn). `close()` ends both.
+export async function startBrowser(
+  kind = 'chromium',
+  { sessionWait = 40000, sessionTries = 3 } = {},
+) {
   const site = process.env.DIALOGUES_SITE ?? defaultSite;
   const network = serverNetwork(site);
   const { server, url } = await startServer(site, 0, {
@@ -529,17 +604,37 @@ export async function startBrowser(kind = 'chromium') {
   let browser;
   let newPage;
   if (kind === 'webkit') {
-    const driver = await startWebKitDriver();
-    browser = { close: driver.stop };
+    let driver = await startWebKitDriver();
+    browser = { close: () => driver.stop() };
+    // On a busy machine a MiniBrowser now and then never comes up: after
+    // `sessionWait` ms the driver and its browser are ended and a new driver
+    // asked, `sessionTries` drivers in all.
+    const startSession = async () => {
+      const failures = [];
+      for (;;) {
+        try {
+          return await withinTime(
+            new Builder()
+              .usingServer(driver.address)
+              .withCapabilities({ browserName: 'MiniBrowser', pageLoadStrategy: 'none' })
+              .build(),
+            sessionWait,
+            `a MiniBrowser session from WebKitWebDriver at ${driver.address}`,
+          );
+        } catch (error) {
+          failures.push(error.message);
+          await driver.stop();
+          if (failures.length === sessionTries) {
+            throw new Error(
+              `${sessionTries} WebKitWebDriver processes in turn gave no MiniBrowser session: ${failures.join('; ')}`,
+            );
+          }
+          driver = await startWebKitDriver();
+        }
+      }
+    };
     newPage = async ({ viewport } = {}) => {
-      const session = await withinTime(
-        new Builder()
-          .usingServer(driver.address)
-          .withCapabilities({ browserName: 'MiniBrowser', pageLoadStrategy: 'none' })
-          .build(),
-        30000,
-        `a MiniBrowser session from WebKitWebDriver at ${driver.address}`,
-      );
+      const session = await startSession();
       // Bounds for a script's and a page's loading, which are 30 s and
       // 300 s otherwise.
       await session.manage().setTimeouts({ script: 20000, pageLoad: 20000 });

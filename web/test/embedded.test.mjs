@@ -64,7 +64,7 @@ for (const kind of BROWSERS) {
     });
     after(() => session.close());
 
-    test('two programs in a page of another origin: the terminal alone, as tall as it needs, the keys where the reader clicks, and offline once visited', () =>
+    test(`two programs in a page of another origin: the terminal alone, as tall as it needs, the keys where the reader clicks, and offline once visited${kind === 'webkit' ? ' (webkit: where a frame of another origin cannot take the focus from its host, and its driver focuses each frame it reads, putting the focus back after: the focus seen to stay the host’s)' : ''}`, () =>
       withPage(session, 'embedded', {}, async (page) => {
         const names = ['passmark', 'signum'];
         const host = await mkdtemp(join(tmpdir(), 'dialogues-course-'));
@@ -75,8 +75,10 @@ for (const kind of BROWSERS) {
           // Each program's frame, found by its address.
           const frames = async () => {
             for (let tries = 0; tries < 100; ++tries) {
+              // As WebKit's driver lists them (in a promise), or playwright.
+              const listed = await page.frames();
               const found = names.map((name) =>
-                page.frames().find((frame) => frame.url().includes(`program=${name}&`)),
+                listed.find((frame) => frame.url().includes(`program=${name}&`)),
               );
               if (found.every(Boolean)) {
                 return found;
