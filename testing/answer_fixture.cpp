@@ -5,12 +5,15 @@
 // each other kind adds one fault, which the checks that can see it must fail:
 // dying is killed by SIGTERM instead of exiting, complaining writes to
 // standard error as it ends, overrunning writes a line beyond its answer,
-// overreading reads its input a byte at a time, and ignoring exits with
-// status 0 after a write error.
+// overreading reads its input a byte at a time, ignoring exits with status 0
+// after a write error, and spinning polls its input without waiting for up to
+// a second before each read.
+#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -19,7 +22,7 @@
 
 namespace {
 
-enum class Kind { exiting, dying, complaining, overrunning, overreading, ignoring };
+enum class Kind { exiting, dying, complaining, overrunning, overreading, ignoring, spinning };
 constexpr Kind kind = Kind::FIXTURE_KIND;
 
 [[noreturn]] void end(int status) {
@@ -38,6 +41,15 @@ constexpr Kind kind = Kind::FIXTURE_KIND;
   end(kind == Kind::ignoring ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
+// A busy wait for input, bounded so that the program then blocks in its read
+// as the others do, where the harness sees it asleep.
+void spin_until_readable() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
+  while (poll(&input, 1, 0) == 0 && std::chrono::steady_clock::now() < until) {
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -50,6 +62,9 @@ int main() {
   const std::size_t most_at_once = kind == Kind::overreading ? 1 : sizeof line;
   std::size_t length = 0;
   while (length < sizeof line && (length == 0 || line[length - 1] != '\n')) {
+    if (kind == Kind::spinning) {
+      spin_until_readable();
+    }
     const console::Received received = console::StandardInput{}.read_some(
         std::span(line).subspan(length, std::min(most_at_once, sizeof line - length)));
     if (received.failed) {

@@ -72,6 +72,7 @@ const Fault faults[] = {
      IGNORING_FIXTURE_PATH,
      "the exit status after a write error",
      {"WriteError"}},
+    {"SpinningWhileItWaits", SPINNING_FIXTURE_PATH, "us of processor time (", {"LateAnswers"}},
 };
 
 // Each fault with each check that must fail it.

@@ -111,20 +111,25 @@ void expect_no_busy_wait(const char* path, const Run& waiting, std::string_view 
   if (waiting.status != 0) {
     return;  // failed already, perhaps before it waited
   }
-  const Run unhindered = run_program(path, input);
+  // The most of three runs without waiting: a runner's own processor time
+  // (Node's compiler threads, Wine's) varies from run to run, on a busy
+  // machine by more than the margin below.
+  std::chrono::microseconds unhindered{};
+  for (int run = 0; run != 3; ++run) {
+    unhindered = std::max(unhindered, run_program(path, input).processor_time);
+  }
   // A quarter of the time waited: a program that spins while it waits uses
   // nearly all of it, even on a busy machine.
   const auto margin = std::chrono::duration_cast<std::chrono::microseconds>(waiting.waited) / 4;
-  if (unhindered.processor_time >= margin) {
-    GTEST_SKIP() << "the runner " << runner_command() << " uses "
-                 << unhindered.processor_time.count()
+  if (unhindered >= margin) {
+    GTEST_SKIP() << "the runner " << runner_command() << " uses " << unhindered.count()
                  << " us of processor time in a run without waiting, more than a quarter of the "
                  << waiting.waited.count()
                  << " ms waited: its own work would hide whether the program spins";
   }
-  EXPECT_LT(waiting.processor_time - unhindered.processor_time, margin)
+  EXPECT_LT(waiting.processor_time - unhindered, margin)
       << path << " used " << waiting.processor_time.count() << " us of processor time ("
-      << unhindered.processor_time.count() << " us without waiting) while it waited "
+      << unhindered.count() << " us at most without waiting) while it waited "
       << waiting.waited.count() << " ms";
 }
 
