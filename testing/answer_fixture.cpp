@@ -6,10 +6,11 @@
 // dying is killed by SIGTERM instead of exiting, complaining writes to
 // standard error as it ends, overrunning writes a line beyond its answer,
 // overreading reads its input a byte at a time, ignoring exits with status 0
-// after a write error, and spinning polls its input without waiting for up to
-// a second before each read.
+// after a write error, and spinning polls its input without waiting, for up
+// to half a second of processor time, before each read.
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,12 +42,19 @@ constexpr Kind kind = Kind::FIXTURE_KIND;
   end(kind == Kind::ignoring ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
+// The processor time this process has used.
+std::chrono::nanoseconds processor_time() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
 // A busy wait for input, bounded so that the program then blocks in its read
 // as the others do, where the harness sees it asleep.
 void spin_until_readable() {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto until = processor_time() + std::chrono::milliseconds(500);
   pollfd input{.fd = 0, .events = POLLIN, .revents = 0};
-  while (poll(&input, 1, 0) == 0 && std::chrono::steady_clock::now() < until) {
+  while (poll(&input, 1, 0) == 0 && processor_time() < until) {
   }
 }
 

@@ -57,7 +57,9 @@ constexpr std::chrono::milliseconds look_interval{5};
 // Tells a fault fixture when to give the program what it holds back: once the
 // program has been seen asleep, with the fixture's condition holding, at each
 // look for `pause`. Not seen so within the limit of a prompt, the test fails
-// and the fixture goes on, so that the run ends. Counts how long it held back.
+// and the fixture goes on, so that the run ends. Counts how long it held back
+// once it saw the program asleep: the time the program waited, whatever it
+// did before.
 class WaitWatch {
  public:
   WaitWatch(const char* path, pid_t process, std::chrono::milliseconds pause)
@@ -73,6 +75,7 @@ class WaitWatch {
       since_ = now;
     }
     if (asleep_ && now - since_ >= pause_) {
+      waited_ += std::chrono::duration_cast<std::chrono::milliseconds>(now - since_);
       return restart();
     }
     if (now >= deadline_) {
@@ -87,11 +90,8 @@ class WaitWatch {
 
  private:
   bool restart() {
-    const auto now = Clock::now();
-    waited_ += std::chrono::duration_cast<std::chrono::milliseconds>(now - started_);
     asleep_ = false;
-    started_ = now;
-    deadline_ = now + prompt_limit;
+    deadline_ = Clock::now() + prompt_limit;
     return true;
   }
 
@@ -100,8 +100,7 @@ class WaitWatch {
   std::chrono::milliseconds pause_;
   bool asleep_ = false;
   Clock::time_point since_{};
-  Clock::time_point started_ = Clock::now();
-  Clock::time_point deadline_ = started_ + prompt_limit;
+  Clock::time_point deadline_ = Clock::now() + prompt_limit;
   std::chrono::milliseconds waited_{};
 };
 
@@ -118,8 +117,9 @@ void expect_no_busy_wait(const char* path, const Run& waiting, std::string_view 
   for (int run = 0; run != 3; ++run) {
     unhindered = std::max(unhindered, run_program(path, input).processor_time);
   }
-  // A quarter of the time waited: a program that spins while it waits uses
-  // nearly all of it, even on a busy machine.
+  // A quarter of the time it waited once seen asleep, in which a program
+  // that waits as it should uses none: a program that spins before it
+  // sleeps uses processor time beyond it, however busy the machine.
   const auto margin = std::chrono::duration_cast<std::chrono::microseconds>(waiting.waited) / 4;
   if (unhindered >= margin) {
     GTEST_SKIP() << "the runner " << runner_command() << " uses " << unhindered.count()
@@ -278,7 +278,7 @@ void expect_late_answers(const char* path, const Dialogue& dialogue) {
 
 void expect_slowly_drained_output(const char* path, const Dialogue& dialogue) {
   const Run run =
-      run_with_slowly_drained_output(path, dialogue.input, std::chrono::milliseconds(250));
+      run_with_slowly_drained_output(path, dialogue.input, std::chrono::milliseconds(600));
   expect_answers(run, dialogue);
   expect_no_busy_wait(path, run, dialogue.input);
 }

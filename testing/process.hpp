@@ -27,8 +27,8 @@ struct Run {
   std::chrono::microseconds processor_time{};
   long long reads = -1;
   long long writes = -1;
-  // How long a fault fixture held back what the program waits for: the late
-  // input, or room in the output pipe.
+  // How long a fault fixture held back what the program waits for (the late
+  // input, or room in the output pipe) once it had seen the program asleep.
   std::chrono::milliseconds waited{};
 };
 
