@@ -111,41 +111,38 @@ function watchPage([program, layoutShiftWatcher]) {
   });
 }
 
-// One run: the page at `path` of the site in a fresh context (with
-// `options`, such as PHONE) or, in WebKit, a session of its own, on a slow
-// network if `slow`.
+// One run: the page at `path` of the site in a fresh context (in Chromium
+// with `options`, such as PHONE; elsewhere with their viewport) or, in
+// WebKit, a session of its own, on a slow network if `slow`: in Chromium
+// its own emulation, with no service worker registered; elsewhere, where no
+// page is controlled by a service worker at its first visit, a slow link of
+// the run's own, which what a closed page left running does not share.
 async function measure(session, path, { program, slow, options = {} }) {
   const watcher = [program, watchLayoutShift.toString()];
-  if (session.kind === "chromium") {
-    const context = await session.browser.newContext({
-      ...options,
-      serviceWorkers: "block",
-    });
-    const page = await context.newPage();
-    if (slow) {
-      const cdp = await context.newCDPSession(page);
-      await cdp.send("Network.enable");
-      await cdp.send("Network.emulateNetworkConditions", SLOW);
-    }
-    await page.addInitScript(watchPage, watcher);
-    await page.goto(session.url + path, { waitUntil: "commit" });
-    const result = await page.evaluate(() => window.benchmark);
-    await context.close();
-    return result;
-  }
-  // Elsewhere no page is controlled by a service worker at its first visit,
-  // and each run has a slow link of its own, which what a closed page left
-  // running does not share.
-  const throttle = slow
-    ? await startThrottle(new URL(session.url).port, {
-        latency: LATENCY,
-        bytesPerSecond: RATE,
-      })
-    : null;
-  const { page, close } = await session.newPage({
-    viewport: viewportIn(session.kind, options.viewport ?? DESKTOP),
-  });
+  const chromium = session.kind === "chromium";
+  const throttle =
+    slow && !chromium
+      ? await startThrottle(new URL(session.url).port, {
+          latency: LATENCY,
+          bytesPerSecond: RATE,
+        })
+      : null;
+  const { page, close } = await session.newPage(
+    chromium
+      ? options
+      : { viewport: viewportIn(session.kind, options.viewport ?? DESKTOP) },
+  );
   try {
+    if (chromium) {
+      await page.addInitScript(() => {
+        navigator.serviceWorker.register = async () => {};
+      });
+      if (slow) {
+        const cdp = await page.createCDPSession();
+        await cdp.send("Network.enable");
+        await cdp.send("Network.emulateNetworkConditions", SLOW);
+      }
+    }
     await page.addInitScript(watchPage, watcher);
     await page.goto((throttle?.url ?? session.url) + path, {
       waitUntil: "commit",
@@ -224,8 +221,7 @@ async function report(session) {
           await measure(session, path, {
             program,
             slow: true,
-            options:
-              kind === "chromium" ? options : { viewport: options.viewport },
+            options,
           }),
         );
       }

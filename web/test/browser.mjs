@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests share: the site served by web/serve.mjs, Debian's
-// Chromium driven by playwright-core, Debian's Firefox ESR by puppeteer-core
-// over WebDriver BiDi and Debian's WebKitGTK by selenium-webdriver over
+// Chromium (over the DevTools protocol) and Firefox ESR (over WebDriver BiDi)
+// driven by puppeteer-core and Debian's WebKitGTK by selenium-webdriver over
 // WebDriver, behind one small interface, and a conversation held key by key,
 // each answer typed once its prompt is on the screen.
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key, Origin } from 'selenium-webdriver';
 import { Pointer } from 'selenium-webdriver/lib/input.js';
@@ -30,13 +30,24 @@ const CHROMIUM_ARGUMENTS = [
   '--disable-sync',
 ];
 
-// How playwright starts Debian's Chromium (CHROMIUM, else chromium on PATH).
-const chromiumLaunch = () => ({
-  executablePath: executable('CHROMIUM', ['chromium']),
-  headless: true,
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: CHROMIUM_ARGUMENTS,
-});
+// How puppeteer starts Debian's Chromium (CHROMIUM, else chromium on PATH)
+// and Firefox ESR (FIREFOX, else firefox-esr on PATH), headless.
+const LAUNCH = {
+  chromium: () => ({
+    browser: 'chrome',
+    executablePath: executable('CHROMIUM', ['chromium']),
+    headless: true,
+    args: [...CHROMIUM_ARGUMENTS, ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+  }),
+  firefox: () => ({
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: executable('FIREFOX', ['firefox-esr', 'firefox']),
+    headless: true,
+  }),
+};
+
+const DESKTOP = { width: 1280, height: 720 };
 
 export const PHONE = {
   viewport: { width: 390, height: 844 },
@@ -60,8 +71,9 @@ function executable(variable, names) {
   return process.env[variable] ?? found ?? join('/usr/bin', names[0]);
 }
 
-// Firefox's page, under the names of playwright's that the tests use.
-function firefoxPage(page) {
+// A page puppeteer drives, in Chromium or Firefox, under the names the tests
+// use.
+function puppeteerPage(kind, page) {
   const combination = async (keys) => {
     const parts = keys.split('+');
     const key = parts.pop();
@@ -74,7 +86,7 @@ function firefoxPage(page) {
     }
   };
   return {
-    kind: 'firefox',
+    kind,
     // puppeteer waits for no less than the DOM.
     goto: (url, { waitUntil = 'load' } = {}) =>
       page.goto(url, { waitUntil: waitUntil === 'load' ? 'load' : 'domcontentloaded' }),
@@ -86,9 +98,12 @@ function firefoxPage(page) {
     keyboard: {
       press: combination,
       type: (text) => page.keyboard.type(text),
-      // As an IME or dictation gives text: an edit of the field, with no key.
+      // As an IME or dictation gives text, with no key: Chromium's own
+      // insertion of text, elsewhere an edit of the field.
       insertText: (text) =>
-        page.evaluate((inserted) => document.execCommand('insertText', false, inserted), text),
+        kind === 'chromium'
+          ? page.keyboard.sendCharacter(text)
+          : page.evaluate((inserted) => document.execCommand('insertText', false, inserted), text),
     },
     screenshot: (options) => page.screenshot(options),
     // Firefox reports a script it refuses for its media type as an error of
@@ -102,7 +117,7 @@ function firefoxPage(page) {
       }),
     touch: ({ x, y }) => page.touchscreen.tap(x, y),
     mouse: { click: (x, y) => page.mouse.click(x, y) },
-    // Its frames, of other origins too, each with playwright's names above.
+    // Its frames, of other origins too, each with the names above.
     frames: () =>
       page.frames().map((frame) => ({
         url: () => frame.url(),
@@ -110,17 +125,90 @@ function firefoxPage(page) {
         waitForFunction: (body, argument, { timeout, polling } = {}) =>
           frame.waitForFunction(body, { timeout, polling }, argument),
       })),
+    // Resolves once the page has made no request for half a second.
+    waitForNetworkIdle: () => page.waitForNetworkIdle({ idleTime: 500 }),
+    // A session of the DevTools protocol with the page (Chromium only).
+    createCDPSession: () => page.createCDPSession(),
   };
 }
 
-// WebKit's page, under the names of playwright's that the tests use, over
+// Gives Chromium's `page`, in its browser context `context`, what `options`
+// ask for: a viewport (DESKTOP unless given) with its scale, touch and
+// mobile layout; JavaScript off; a colour scheme or forced colours; the
+// permissions named for `origin`. Every page keeps the focus, as a window in
+// front does, for the clipboard and the focus events. Resolves to what only
+// Chromium does for the tests: `waitForDownload()`, which resolves to the
+// next download's suggested name and a promise of its file once saved, and
+// `close()`, which forgets the downloads.
+async function emulateInChromium(browser, context, page, origin, options) {
+  const { viewport = DESKTOP, isMobile = false, hasTouch = false } = options;
+  await page.setViewport({
+    ...viewport,
+    isMobile,
+    hasTouch,
+    deviceScaleFactor: options.deviceScaleFactor ?? 1,
+  });
+  await page.emulateFocusedPage(true);
+  if (options.javaScriptEnabled === false) {
+    await page.setJavaScriptEnabled(false);
+  }
+  // The colour scheme and forced colours, over a session of the page's own
+  // (puppeteer's emulation of media features has no forced colours), which
+  // lasts as long as the page.
+  const media = await page.createCDPSession();
+  await media.send('Emulation.setEmulatedMedia', {
+    features: [
+      { name: 'prefers-color-scheme', value: options.colorScheme ?? 'light' },
+      { name: 'forced-colors', value: options.forcedColors ?? 'none' },
+    ],
+  });
+  const granted = (options.permissions ?? []).map((name) => ({
+    permission: { name },
+    state: 'granted',
+  }));
+  if (granted.length > 0) {
+    await context.setPermission(origin, ...granted);
+  }
+  const folder = await mkdtemp(join(tmpdir(), 'dialogues-downloads-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allowAndName',
+    browserContextId: context.id,
+    downloadPath: folder,
+    eventsEnabled: true,
+  });
+  const waiting = [];
+  const saved = new Map();
+  cdp.on('Browser.downloadWillBegin', ({ guid, suggestedFilename }) => {
+    const file = new Promise((resolve, reject) => saved.set(guid, { resolve, reject }));
+    file.catch(() => {});
+    waiting.shift()?.({ suggestedFilename: () => suggestedFilename, path: () => file });
+  });
+  cdp.on('Browser.downloadProgress', ({ guid, state }) => {
+    if (state === 'completed') {
+      saved.get(guid)?.resolve(join(folder, guid));
+    } else if (state === 'canceled') {
+      saved.get(guid)?.reject(new Error(`the download ${guid} was cancelled`));
+    }
+  });
+  return {
+    waitForDownload: () =>
+      withinTime(new Promise((resolve) => waiting.push(resolve)), 30000, 'a download to begin'),
+    async close() {
+      await cdp.detach().catch(() => {});
+      await rm(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+// WebKit's page, under the names the tests use, over
 // one WebDriver session. WebDriver reports no script errors, so each page
 // loaded collects its own from the moment the driver sees it (`errors()`).
 // The driver's commands go to one browsing context at a time, so a frame's
 // are sent, one after another with the page's, between a switch to the frame
 // and one back, which puts back the focus that the switch moves; and as that
-// takes commands, `frames()` resolves to the frames, where playwright returns
-// them.
+// takes commands, `frames()` resolves to the frames, where puppeteer's pages
+// return them.
 function webkitPage(driver) {
   let queue = Promise.resolve();
   const oneAtATime = (task) => {
@@ -155,7 +243,7 @@ function webkitPage(driver) {
         return await run(body, argument);
       } finally {
         await driver.switchTo().defaultContent();
-        // The switch focuses the frame, where playwright's reading one
+        // The switch focuses the frame, where puppeteer's reading one
         // moves no focus: the focus goes back where it was.
         await driver.executeScript(
           `const [before, frame] = arguments;
@@ -225,7 +313,7 @@ function webkitPage(driver) {
       }
     };
   const waitForFunction = waitingWith(evaluate);
-  // A frame, or the page itself, as playwright's frames are: its address
+  // A frame, or the page itself, as puppeteer's frames are: its address
   // as it was when the frames were listed.
   const frameOf = async (element) => {
     const inFrame = evaluateIn(element);
@@ -342,9 +430,8 @@ export function viewportIn(kind, { width, height }) {
 
 export const WEBKIT_NARROWEST = 447;
 
-// The part of playwright's locators the tests use, for a page that has only
-// `evaluate`: the elements of a chain of selectors, each step all of them or
-// its first.
+// Locators, as the tests use them, for a page that has only `evaluate`: the
+// elements of a chain of selectors, each step all of them or its first.
 function locator(page, chain) {
   const inPage = (body, argument) =>
     page.evaluate(
@@ -396,7 +483,7 @@ function locator(page, chain) {
   };
 }
 
-// A glob of playwright's (`**` any text, `*` any but "/") or a regular
+// An address glob (`**` any text, `*` any but "/") or a regular
 // expression, as a regular expression for a whole address.
 function addressExpression(pattern) {
   if (pattern instanceof RegExp) {
@@ -450,7 +537,7 @@ function serverNetwork(site) {
     async answer(request, response) {
       const address = `http://${request.headers.host}${request.url}`;
       const reported = { url: () => address, status: () => response.statusCode };
-      // The page's requests, as playwright reports them: not its service
+      // The page's requests, as puppeteer reports them: not its service
       // worker's, which have the worker as their referrer.
       if (!/\/service-worker\.js$/.test(request.headers.referer ?? '')) {
         network.listeners.request.forEach((listener) => listener(reported));
@@ -504,7 +591,7 @@ function serverNetwork(site) {
   return network;
 }
 
-// What the Firefox and WebKit pages share: locators, and the test server's
+// What the pages of every browser share: locators, and the test server's
 // network as the page's (`route`, `context().setOffline`).
 function withServerNetwork(page, network) {
   page.locator = (selector) => locator(page, [[selector, false]]);
@@ -583,7 +670,7 @@ async function startWebKitDriver() {
 // and not the private context that `startBrowser` gives each page, in which
 // Chromium offers no installation.
 export function chromiumWithProfile(folder) {
-  return chromium.launchPersistentContext(folder, chromiumLaunch());
+  return puppeteer.launch({ ...LAUNCH.chromium(), userDataDir: folder });
 }
 
 // Serves the site (DIALOGUES_SITE, else build/web/site) and starts `kind`,
@@ -597,9 +684,7 @@ export async function startBrowser(
 ) {
   const site = process.env.DIALOGUES_SITE ?? defaultSite;
   const network = serverNetwork(site);
-  const { server, url } = await startServer(site, 0, {
-    answer: kind === 'chromium' ? undefined : network.answer,
-  });
+  const { server, url } = await startServer(site, 0, { answer: network.answer });
   network.watch(server);
   let browser;
   let newPage;
@@ -653,38 +738,41 @@ export async function startBrowser(
         },
       };
     };
-  } else if (kind === 'firefox') {
-    browser = await puppeteer.launch({
-      browser: 'firefox',
-      protocol: 'webDriverBiDi',
-      executablePath: executable('FIREFOX', ['firefox-esr', 'firefox']),
-      headless: true,
-    });
-    newPage = async ({ viewport = { width: 1280, height: 720 } } = {}) => {
+  } else {
+    browser = await puppeteer.launch(LAUNCH[kind]());
+    const { origin } = new URL(url);
+    newPage = async (options = {}) => {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      await page.setViewport(viewport);
+      const adapted = withServerNetwork(puppeteerPage(kind, page), network);
+      let chromium;
+      if (kind === 'chromium') {
+        chromium = await emulateInChromium(browser, context, page, origin, options);
+        adapted.waitForDownload = chromium.waitForDownload;
+        // Offline as the browser is, and with the server gone too, so that
+        // not even the service worker's own requests reach it.
+        adapted.context = () => ({
+          async setOffline(offline) {
+            network.setOffline(offline);
+            await page.setOfflineMode(offline);
+          },
+        });
+      } else {
+        await page.setViewport(options.viewport ?? DESKTOP);
+      }
       return {
-        page: withServerNetwork(firefoxPage(page), network),
+        page: adapted,
         close: async () => {
           network.forget();
           await context.close();
+          await chromium?.close();
         },
       };
-    };
-  } else {
-    browser = await chromium.launch(chromiumLaunch());
-    newPage = async (options) => {
-      const context = await browser.newContext(options);
-      const page = await context.newPage();
-      page.kind = 'chromium';
-      return { page, close: () => context.close() };
     };
   }
   return {
     kind,
     url,
-    browser,
     newPage,
     async close() {
       await browser.close();

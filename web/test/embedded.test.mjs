@@ -75,7 +75,7 @@ for (const kind of BROWSERS) {
           // Each program's frame, found by its address.
           const frames = async () => {
             for (let tries = 0; tries < 100; ++tries) {
-              // As WebKit's driver lists them (in a promise), or playwright.
+              // As WebKit's driver lists them (in a promise), or puppeteer.
               const listed = await page.frames();
               const found = names.map((name) =>
                 listed.find((frame) => frame.url().includes(`program=${name}&`)),

@@ -511,16 +511,16 @@ inEachBrowser('in', (kind) => {
       return;
     }
     const profile = await mkdtemp(join(tmpdir(), 'dialogues-profile-'));
-    const context = await chromiumWithProfile(profile);
+    const browser = await chromiumWithProfile(profile);
     try {
-      const page = context.pages()[0] ?? (await context.newPage());
+      const page = (await browser.pages())[0] ?? (await browser.newPage());
       await page.goto(session.url);
       await page.evaluate(() => navigator.serviceWorker.ready);
-      const cdp = await context.newCDPSession(page);
+      const cdp = await page.createCDPSession();
       const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
       assert.deepEqual(installabilityErrors, []);
     } finally {
-      await context.close();
+      await browser.close();
       await rm(profile, { recursive: true, force: true });
     }
   });
@@ -698,7 +698,7 @@ inEachBrowser('in', (kind) => {
       let address = session.url;
       let throttle;
       if (kind === 'chromium') {
-        const cdp = await page.context().newCDPSession(page);
+        const cdp = await page.createCDPSession();
         await cdp.send('Network.enable');
         await cdp.send('Network.emulateNetworkConditions', {
           offline: false,
@@ -753,7 +753,7 @@ inEachBrowser('in', (kind) => {
       await page.click('#copy');
       await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
       assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+      const [download] = await Promise.all([page.waitForDownload(), page.click('#save')]);
       assert.equal(download.suggestedFilename(), 'signum-transcript.txt');
       assert.equal(readFileSync(await download.path(), 'utf8'), expected);
     }));
@@ -791,7 +791,7 @@ inEachBrowser('in', (kind) => {
       page.on('requestfailed', (request) => loaded.push(`failed ${request.url()}`));
       await converse(page, session.url, 'fourfunction', conversations.fourfunction);
       if (kind === 'chromium') {
-        await page.waitForLoadState('networkidle');
+        await page.waitForNetworkIdle();
       } else {
         // Every request the page made, from its own timing, to any host.
         await page.locator('#source .line').first().waitFor();

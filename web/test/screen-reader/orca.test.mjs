@@ -14,7 +14,6 @@ import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { startServer } from '../../serve.mjs';
 import { conversations } from '../conversations.mjs';
@@ -64,11 +63,10 @@ const collapse = (text) => text.replace(/\s+/g, ' ').trim();
 // The browsers, each non-headless on Orca's display with its accessibility
 // on, and a page in it: {page, close}.
 const ENGINES = {
-  async chromium() {
-    const browser = await chromium.launch({
+  chromium: () =>
+    openPage({
       executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-      headless: false,
-      chromiumSandbox: process.getuid?.() !== 0,
+      defaultViewport: { width: 1280, height: 720 },
       args: [
         '--force-renderer-accessibility',
         '--disable-gpu',
@@ -76,23 +74,25 @@ const ENGINES = {
         '--disable-background-networking',
         '--disable-component-update',
         '--disable-sync',
+        ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
       ],
-    });
-    const page = await (await browser.newContext()).newPage();
-    return { page, close: () => browser.close() };
-  },
-  async firefox() {
-    const browser = await puppeteer.launch({
+    }),
+  firefox: () =>
+    openPage({
       browser: 'firefox',
       protocol: 'webDriverBiDi',
       executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-      headless: false,
       env: { ...process.env, GNOME_ACCESSIBILITY: '1' },
-    });
-    const page = await browser.newPage();
-    return { page, close: () => browser.close() };
-  },
+    }),
 };
+
+// Starts the browser puppeteer's `options` name, non-headless, and opens a
+// page in it.
+async function openPage(options) {
+  const browser = await puppeteer.launch({ ...options, headless: false });
+  const page = await browser.newPage();
+  return { page, close: () => browser.close() };
+}
 
 describe('a whole dialogue with Orca', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
   let site;
