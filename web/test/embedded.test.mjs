@@ -35,7 +35,9 @@ function snippet() {
 }
 
 // A course page: the programs `names` of the site at `siteUrl` in the
-// snippet's frames, the second below the fold.
+// snippet's frames, the second below the fold. Its own script notes, from its
+// first line (when nothing has the focus), each element that holds its focus
+// in `focusSeen`, and its load's time in `loadedAt`.
 function hostPage(siteUrl, names) {
   const { frame, script } = snippet();
   const frames = names.map((name) =>
@@ -43,7 +45,23 @@ function hostPage(siteUrl, names) {
   );
   return `<!DOCTYPE html>
 <html lang="en">
-<head><meta charset="utf-8"><title>A course page</title></head>
+<head><meta charset="utf-8"><title>A course page</title>
+<script>
+  window.focusSeen = [];
+  const note = () => {
+    const seen = document.activeElement?.tagName ?? 'nothing';
+    if (focusSeen.at(-1) !== seen) {
+      focusSeen.push(seen);
+    }
+  };
+  note();
+  for (const type of ['focus', 'blur', 'focusin', 'focusout']) {
+    addEventListener(type, note, true);
+  }
+  setInterval(note, 20);
+  addEventListener('load', () => (window.loadedAt = performance.now()));
+</script>
+</head>
 <body>
 <p>Talk to the two programs below.</p>
 ${frames.join('\n<p style="min-height: 150vh">And the second one, further down:</p>\n')}
@@ -64,7 +82,7 @@ for (const kind of BROWSERS) {
     });
     after(() => session.close());
 
-    test(`two programs in a page of another origin: the terminal alone, as tall as it needs, the keys where the reader clicks, and offline once visited${kind === 'webkit' ? ' (webkit: where a frame of another origin cannot take the focus from its host, and its driver focuses each frame it reads, putting the focus back after: the focus seen to stay the host’s)' : ''}`, () =>
+    test(`two programs in a page of another origin: the terminal alone, as tall as it needs, the keys where the reader clicks, and offline once visited${kind === 'webkit' ? ' (webkit: where a frame of another origin cannot take the focus, even within its own page, so that a program taking it cannot be seen)' : ''}`, () =>
       withPage(session, 'embedded', {}, async (page) => {
         const names = ['passmark', 'signum'];
         const host = await mkdtemp(join(tmpdir(), 'dialogues-course-'));
@@ -113,7 +131,30 @@ for (const kind of BROWSERS) {
           };
 
           await page.goto(course.url);
+          // What held the host's focus until a second after its load, read
+          // from the host alone (WebKit's driver focuses each frame it
+          // reads), and both programs waiting for their first answer by then.
+          assert.deepEqual(
+            await page.evaluate(
+              () =>
+                new Promise((resolve) =>
+                  setTimeout(
+                    () => resolve(window.focusSeen),
+                    window.loadedAt + 1000 - performance.now(),
+                  ),
+                ),
+            ),
+            ['nothing', 'BODY'],
+            'a program took the focus before a click',
+          );
           let [passmark, signum] = await frames();
+          for (const frame of [passmark, signum]) {
+            assert.equal(
+              await frame.evaluate(() => document.getElementById('terminal').dataset.state),
+              'reading',
+              `${frame.url()} had not started when the host's focus was read`,
+            );
+          }
           await expectScreen(passmark, prompt('passmark'));
           await expectScreen(signum, prompt('signum'));
           for (const frame of [passmark, signum]) {

@@ -4,7 +4,8 @@
 // (ORCA_SPEECH_LOG), which these tests read while a browser, with its window
 // on Orca's display, holds a whole dialogue. Each turn must be said once and
 // alone: every new prompt as it appears, no answer read back, and at the end
-// the outcome and the exit status once, with the focus on Run again.
+// the outcome and the exit status once, with the focus on Run again; and the
+// same inside another page, two programs in frames, each after a click in it.
 // WebKitGTK raises no event for a live region: a minimal page shows it, and
 // fails the day it does; its Run again's description is read from the
 // accessibility bus instead.
@@ -227,4 +228,160 @@ describe('WebKitGTK', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
       await new Promise((done) => site.server.close(done));
     }
   });
+});
+
+// Waits, at most `timeout` ms, until Orca has said nothing for `quiet` ms.
+async function waitForQuiet(quiet = 1000, timeout = 20000) {
+  const deadline = Date.now() + timeout;
+  let count = utterances().length;
+  let since = Date.now();
+  while (Date.now() - since < quiet) {
+    if (Date.now() > deadline) {
+      throw new Error(`waited ${timeout} ms in vain for Orca to be quiet for ${quiet} ms`);
+    }
+    await sleep(50);
+    const now = utterances().length;
+    if (now !== count) {
+      count = now;
+      since = Date.now();
+    }
+  }
+}
+
+// Two programs in frames as docs/web.md's snippet puts them, in a page of
+// another origin (127.0.0.1 on another port). Orca reads the page through as
+// it loads, and each frame's first prompt as it appears, but nothing of the
+// embedded page's hidden heading. Each dialogue is then held after a click in
+// its frame's terminal, and from the click on Orca must say no more than the
+// frame's landmark and names on entering it, then the focus, each later
+// prompt once as it appears, no answer, and the end once: nothing of what
+// the embedded page hides (its headings, as names of its sections too), and
+// nothing from the other frame.
+describe('inside another page, with Orca', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
+  const names = ['fourfunction', 'signum'];
+  let site;
+  let course;
+  before(async () => {
+    site = await startServer(process.env.DIALOGUES_SITE);
+    const frames = names.map(
+      (name) =>
+        `<iframe class="dialogues" src="${site.url}?program=${name}&amp;embed" title="${name}, a program to talk to" style="width: 100%; height: 15rem; border: 0"></iframe>`,
+    );
+    const page = `<!DOCTYPE html>
+<html lang="en">
+<head><meta charset="utf-8"><title>A course page</title></head>
+<body>
+<p>Talk to the two programs below.</p>
+${frames.join('\n<p>And to the second one:</p>\n')}
+<p>The end of the course page.</p>
+<script>
+  addEventListener('message', (event) => {
+    for (const frame of document.querySelectorAll('iframe.dialogues')) {
+      if (event.source === frame.contentWindow && Number.isFinite(event.data?.dialoguesHeight)) {
+        frame.style.height = event.data.dialoguesHeight + 'px';
+      }
+    }
+  });
+</script>
+</body>
+</html>
+`;
+    course = await startServer(process.env.DIALOGUES_SITE, 0, {
+      answer: async (request, response) => {
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end(page);
+        return true;
+      },
+    });
+  });
+  after(async () => {
+    for (const { server } of [site, course]) {
+      server.closeAllConnections();
+      await new Promise((done) => server.close(done));
+    }
+  });
+
+  // What Orca may say as the focus enters a frame, before its line, which
+  // comes and goes with where its caret was: the landmarks left and entered,
+  // and the frame's document by the host's title for it or its own.
+  const entering = (name) =>
+    new RegExp(
+      `^((leaving )?main content\\.?|(${name}, a program to talk to|${name} · Dialogues) document web\\.)$`,
+    );
+  for (const engine of Object.keys(ENGINES)) {
+    test(`${engine}: after a click in each frame, each later prompt once as it appears, no answer, the end once, nothing hidden`, async () => {
+      const { page, close } = await ENGINES[engine]();
+      try {
+        const start = utterances().length;
+        await page.goto(course.url);
+        for (const name of names) {
+          await waitForSpeech(start, collapse(conversations[name][0][0]), 20000);
+        }
+        await waitForQuiet();
+        const listed = await page.frames();
+        const frames = names.map((name) =>
+          listed.find((frame) => frame.url().includes(`program=${name}&`)),
+        );
+        const loading = utterances().slice(start);
+        for (const frame of frames) {
+          const summary = await frame.evaluate(
+            () => document.getElementById('program-summary').textContent,
+          );
+          assert.deepEqual(
+            loading.filter((text) => text.includes(summary)),
+            [],
+            'the hidden heading read as the page loaded',
+          );
+        }
+        for (const [index, name] of names.entries()) {
+          const frame = frames[index];
+          const [left, top] = await page.evaluate((at) => {
+            const frame = document.querySelectorAll('iframe')[at];
+            frame.scrollIntoView({ block: 'center' });
+            const { left, top } = frame.getBoundingClientRect();
+            return [left, top];
+          }, index);
+          const [x, y] = await frame.evaluate(() => {
+            const box = document.getElementById('terminal').getBoundingClientRect();
+            return [box.left + box.width / 2, box.top + 20];
+          });
+          const clicked = utterances().length;
+          await page.mouse.click(left + x, top + y);
+          let said = await waitForSpeech(clicked, 'Answer entry.');
+          const expected = ['Answer entry.'];
+          const turns = conversations[name];
+          for (const [turn, [written, typed]] of turns.entries()) {
+            if (turn === turns.length - 1) {
+              expected.push(
+                'Run again push button.',
+                `${collapse(written)} ${name} exited with status 0.`,
+              );
+              await waitForSpeech(said, expected.at(-1));
+            } else {
+              if (turn > 0) {
+                expected.push(collapse(written));
+                said = await waitForSpeech(said, collapse(written));
+              }
+              await page.keyboard.type(typed.replace(/\n$/, ''));
+              await page.keyboard.press('Enter');
+            }
+          }
+          // What comes late: a second reading of the end.
+          await sleep(1500);
+          const heard = utterances()
+            .slice(clicked)
+            .filter((text) => !ORCA_OWN.test(text));
+          const focused = heard.indexOf('Answer entry.');
+          assert.deepEqual(
+            heard.slice(0, focused).filter((text) => !entering(name).test(text)),
+            [],
+            `more than the frame's names said on entering ${name}'s frame`,
+          );
+          assert.deepEqual(heard.slice(focused), expected, `${name}'s dialogue`);
+        }
+      } finally {
+        await close();
+      }
+    });
+  }
 });
