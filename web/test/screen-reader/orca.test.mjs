@@ -250,13 +250,13 @@ async function waitForQuiet(quiet = 1000, timeout = 20000) {
 
 // Two programs in frames as docs/web.md's snippet puts them, in a page of
 // another origin (127.0.0.1 on another port). Orca reads the page through as
-// it loads, and each frame's first prompt as it appears, but nothing of the
-// embedded page's hidden heading. Each dialogue is then held after a click in
+// it loads, each frame's first prompt with it or as it appears, but nothing
+// of the embedded page's hidden heading. Each dialogue is then held after a click in
 // its frame's terminal, and from the click on Orca must say no more than the
-// frame's landmark and names on entering it, then the focus, each later
-// prompt once as it appears, no answer, and the end once: nothing of what
-// the embedded page hides (its headings, as names of its sections too), and
-// nothing from the other frame.
+// frame's landmark and names on entering it, then the focus in the answer's
+// field, which names the program, each later prompt once as it appears, no
+// answer, and the end once: nothing of what the embedded page hides (its
+// headings, as names of its sections too), and nothing from the other frame.
 describe('inside another page, with Orca', { skip: !speechLog && 'no ORCA_SPEECH_LOG' }, () => {
   const names = ['fourfunction', 'signum'];
   let site;
@@ -314,15 +314,27 @@ ${frames.join('\n<p>And to the second one:</p>\n')}
       try {
         const start = utterances().length;
         await page.goto(course.url);
-        for (const name of names) {
-          await waitForSpeech(start, collapse(conversations[name][0][0]), 20000);
-        }
-        await waitForQuiet();
         const listed = await page.frames();
         const frames = names.map((name) =>
           listed.find((frame) => frame.url().includes(`program=${name}&`)),
         );
+        // Each first prompt on the screen, and then read, as news or as Orca
+        // reads the page through, which comes first as the frames load.
+        for (const [index, name] of names.entries()) {
+          await frames[index].waitForFunction(
+            (prompt) => document.getElementById('transcript').textContent === prompt,
+            { timeout: 20000, polling: 50 },
+            conversations[name][0][0],
+          );
+        }
+        await waitForQuiet();
         const loading = utterances().slice(start);
+        for (const name of names) {
+          assert.ok(
+            loading.join(' ').includes(collapse(conversations[name][0][0])),
+            `${name}'s first prompt not read as the page loaded: ${JSON.stringify(loading)}`,
+          );
+        }
         for (const frame of frames) {
           const summary = await frame.evaluate(
             () => document.getElementById('program-summary').textContent,
@@ -347,8 +359,9 @@ ${frames.join('\n<p>And to the second one:</p>\n')}
           });
           const clicked = utterances().length;
           await page.mouse.click(left + x, top + y);
-          let said = await waitForSpeech(clicked, 'Answer entry.');
-          const expected = ['Answer entry.'];
+          const focus = `Answer to ${name} entry.`;
+          let said = await waitForSpeech(clicked, focus);
+          const expected = [focus];
           const turns = conversations[name];
           for (const [turn, [written, typed]] of turns.entries()) {
             if (turn === turns.length - 1) {
@@ -371,7 +384,7 @@ ${frames.join('\n<p>And to the second one:</p>\n')}
           const heard = utterances()
             .slice(clicked)
             .filter((text) => !ORCA_OWN.test(text));
-          const focused = heard.indexOf('Answer entry.');
+          const focused = heard.indexOf(focus);
           assert.deepEqual(
             heard.slice(0, focused).filter((text) => !entering(name).test(text)),
             [],
