@@ -309,7 +309,7 @@ ${frames.join('\n<p>And to the second one:</p>\n')}
       `^((leaving )?main content\\.?|(${name}, a program to talk to|${name} · Dialogues) document web\\.)$`,
     );
   for (const engine of Object.keys(ENGINES)) {
-    test(`${engine}: after a click in each frame, each later prompt once as it appears, no answer, the end once, nothing hidden`, async () => {
+    test(`${engine}: after a click in each frame, each later prompt once as it appears, no answer but Orca's echo of the typing, the end once, nothing hidden`, async () => {
       const { page, close } = await ENGINES[engine]();
       try {
         const start = utterances().length;
@@ -381,9 +381,18 @@ ${frames.join('\n<p>And to the second one:</p>\n')}
           }
           // What comes late: a second reading of the end.
           await sleep(1500);
+          // Orca's echo of the reader's own typing: the answer as typed and
+          // the emptied line ("blank") after Enter, which it says when the
+          // frame's events reach it late, as on a busy machine, where they
+          // pass through the frame's own process. The page says neither: the
+          // dialogue on the program's own page above holds that.
+          const typedAnswers = turns
+            .map(([, typed = '']) => typed.replace(/\n$/, ''))
+            .filter(Boolean);
+          const echo = (text) => text === 'blank' || typedAnswers.includes(text);
           const heard = utterances()
             .slice(clicked)
-            .filter((text) => !ORCA_OWN.test(text));
+            .filter((text) => !ORCA_OWN.test(text) && !echo(text));
           const focused = heard.indexOf(focus);
           assert.deepEqual(
             heard.slice(0, focused).filter((text) => !entering(name).test(text)),
