@@ -816,6 +816,23 @@ function shownText() {
 
 export const screenText = (page) => page.evaluate(shownText);
 
+// The point of the host page, near the top of the terminal of its frame
+// number `index`, whose document `frame` is, where a reader would click to
+// type there; the frame is scrolled into view first.
+export async function terminalPoint(page, index, frame) {
+  const [left, top] = await page.evaluate((at) => {
+    const frame = document.querySelectorAll('iframe')[at];
+    frame.scrollIntoView({ block: 'center' });
+    const { left, top } = frame.getBoundingClientRect();
+    return [left, top];
+  }, index);
+  const [x, y] = await frame.evaluate(() => {
+    const box = document.getElementById('terminal').getBoundingClientRect();
+    return [box.left + box.width / 2, box.top + 20];
+  });
+  return [left + x, top + y];
+}
+
 // Waits until the terminal shows exactly `text`, at most `timeout` ms, and
 // fails with what it shows otherwise.
 export async function expectScreen(page, text, timeout = 10000) {

@@ -16,6 +16,7 @@ import {
   expectScreen,
   screenText,
   startBrowser,
+  terminalPoint,
   typeKeys,
   withPage,
 } from './browser.mjs';
@@ -177,25 +178,12 @@ for (const kind of BROWSERS) {
           assert.equal(await page.evaluate(() => window.scrollY), 0, 'a program scrolled its host');
 
           // A click in the second program's terminal, then in the first's.
-          const clickTerminal = async (index, frame) => {
-            const [left, top] = await page.evaluate((at) => {
-              const frame = document.querySelectorAll('iframe')[at];
-              frame.scrollIntoView({ block: 'center' });
-              const { left, top } = frame.getBoundingClientRect();
-              return [left, top];
-            }, index);
-            const [x, y] = await frame.evaluate(() => {
-              const box = document.getElementById('terminal').getBoundingClientRect();
-              return [box.left + box.width / 2, box.top + 20];
-            });
-            await page.mouse.click(left + x, top + y);
-          };
           for (const [index, name, frame, other] of [
             [1, 'signum', signum, passmark],
             [0, 'passmark', passmark, signum],
           ]) {
             const otherScreen = await screenText(other);
-            await clickTerminal(index, frame);
+            await page.mouse.click(...(await terminalPoint(page, index, frame)));
             const [[written, typed], [outcome]] = conversations[name];
             await typeKeys(page, typed);
             await expectScreen(frame, `${written}${typed}${outcome}`);

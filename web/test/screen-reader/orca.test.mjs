@@ -17,6 +17,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { startServer } from '../../serve.mjs';
+import { terminalPoint } from '../browser.mjs';
 import { conversations } from '../conversations.mjs';
 
 const speechLog = process.env.ORCA_SPEECH_LOG;
@@ -347,18 +348,9 @@ ${frames.join('\n<p>And to the second one:</p>\n')}
         }
         for (const [index, name] of names.entries()) {
           const frame = frames[index];
-          const [left, top] = await page.evaluate((at) => {
-            const frame = document.querySelectorAll('iframe')[at];
-            frame.scrollIntoView({ block: 'center' });
-            const { left, top } = frame.getBoundingClientRect();
-            return [left, top];
-          }, index);
-          const [x, y] = await frame.evaluate(() => {
-            const box = document.getElementById('terminal').getBoundingClientRect();
-            return [box.left + box.width / 2, box.top + 20];
-          });
+          const [x, y] = await terminalPoint(page, index, frame);
           const clicked = utterances().length;
-          await page.mouse.click(left + x, top + y);
+          await page.mouse.click(x, y);
           const focus = `Answer to ${name} entry.`;
           let said = await waitForSpeech(clicked, focus);
           const expected = [focus];
